@@ -1,0 +1,135 @@
+// The configuration record: every setting an application is built with.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "sash/semver.hpp"
+#include "sash/url.hpp"
+
+namespace sash {
+
+// What a web view opens first.
+struct WindowUrl {
+  enum class Kind { external, app_path, custom_scheme };
+  Kind kind = Kind::app_path;
+  Url url;           // external and custom-scheme addresses
+  std::string path;  // app path, resolved under the private origin
+  std::string text() const { return kind == Kind::app_path ? path : url.href(); }
+};
+
+struct Rgba {
+  std::uint8_t r = 0, g = 0, b = 0, a = 255;
+  friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+enum class Theme { light, dark };
+enum class TitleBarStyle { visible, transparent, overlay };
+enum class BackgroundThrottling { disabled, suspend, throttle };
+
+struct Position {
+  double x = 0, y = 0;
+};
+
+// One entry of the window list; optional fields are absent unless configured.
+struct WindowConfig {
+  std::string label = "main";
+  bool create = true;
+  WindowUrl url;
+  std::optional<std::string> user_agent;
+  bool drag_drop_enabled = true;
+  bool center = false;
+  std::optional<double> x, y;
+  double width = 800, height = 600;
+  std::optional<double> min_width, min_height, max_width, max_height;
+  bool resizable = true, maximizable = true, minimizable = true, closable = true;
+  std::string title = "Sash App";
+  bool fullscreen = false;
+  bool focus = true;
+  bool transparent = false;
+  bool maximized = false;
+  bool visible = true;
+  bool decorations = true;
+  bool always_on_bottom = false, always_on_top = false;
+  bool visible_on_all_workspaces = false;
+  bool content_protected = false;
+  bool skip_taskbar = false;
+  std::optional<std::string> window_classname;
+  std::optional<Theme> theme;
+  TitleBarStyle title_bar_style = TitleBarStyle::visible;
+  std::optional<Position> traffic_light_position;
+  bool hidden_title = false;
+  bool accept_first_mouse = false;
+  std::optional<std::string> tabbing_identifier;
+  std::optional<std::string> additional_browser_args;
+  bool shadow = true;
+  std::optional<std::string> window_effects;  // not applied on this platform
+  bool incognito = false;
+  std::optional<std::string> parent;
+  std::optional<Url> proxy_url;
+  bool zoom_hotkeys_enabled = false;
+  bool browser_extensions_enabled = false;
+  bool use_https_scheme = false;
+  std::optional<bool> devtools;
+  std::optional<Rgba> background_color;
+  std::optional<BackgroundThrottling> background_throttling;
+  bool javascript_disabled = false;
+};
+
+struct AppConfig {
+  std::vector<WindowConfig> windows;
+  std::optional<std::string> csp;
+  std::optional<std::string> dev_csp;
+  bool freeze_prototype = false;
+  bool dangerous_disable_asset_csp_modification = false;
+  bool asset_protocol_enabled = false;
+  std::vector<std::string> asset_protocol_scope;
+  std::string pattern = "brownfield";
+  std::vector<std::string> capabilities;  // grants come from the compiled permission set
+  std::optional<std::map<std::string, std::string>> headers;
+  bool tray_icon = false;
+  bool with_global_api = true;
+  bool macos_private_api = false;
+  bool enable_gtk_app_id = false;
+};
+
+struct BuildConfig {
+  std::string frontend_dist = "../src";
+  std::optional<std::string> dev_url;
+};
+
+struct BundleConfig {
+  std::vector<std::string> icons;
+};
+
+struct Config {
+  std::string product_name;
+  std::string version;
+  std::string identifier;
+  std::optional<std::string> main_binary_name;
+  AppConfig app;
+  BuildConfig build;
+  BundleConfig bundle;
+  std::map<std::string, std::string> plugins;  // plugin name to its settings (JSON text)
+};
+
+struct PackageInfo {
+  std::string name;
+  SemVer version;
+  std::string authors;
+  std::string description;
+  std::string crate_name;  // the native package's name
+};
+
+// A straight (not premultiplied) RGBA image, rows top to bottom.
+struct IconView {
+  const std::uint8_t* rgba = nullptr;
+  std::uint32_t width = 0, height = 0;
+};
+
+}  // namespace sash
