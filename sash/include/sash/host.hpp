@@ -1,0 +1,59 @@
+// The engine host: the only part of Sash that talks to a window system and a
+// web engine. The core hands it values and gets values back through
+// WebViewServices; a host for another engine is one more implementation.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sash/call.hpp"
+#include "sash/config.hpp"
+#include "sash/http.hpp"
+#include "sash/result.hpp"
+
+namespace sash {
+
+struct PageScript {
+  std::string source;
+  bool all_frames = false;  // every frame, or the top-level document only
+  std::string world;        // empty: the page's own world
+};
+
+// What the core offers every web view the host makes.
+class WebViewServices {
+ public:
+  virtual ~WebViewServices() = default;
+  // The address a new view opens first ("data" addresses are refused).
+  virtual Result<std::string> first_address(const WindowConfig& entry) = 0;
+  // The origin that private-origin responses allow, fixed when the view is made.
+  virtual std::string window_origin(const WindowConfig& entry) = 0;
+  // Scripts run in every new document, in this order, before the page's own.
+  virtual std::vector<PageScript> page_scripts(const CallSource& view) = 0;
+  // The private origin: a request in, its response out.
+  virtual HttpResponse serve_private_origin(const std::string& window_origin, const HttpRequest& request) = 0;
+  // The bridge endpoint: `respond` runs exactly once, possibly later, on any thread.
+  virtual void serve_endpoint(const CallSource& view, HttpRequest request,
+                              std::function<void(HttpResponse)> respond) = 0;
+  // A message a page posted; `evaluate` runs a script in that page, on any thread.
+  virtual void receive_message(const CallSource& view, const std::string& text, const Url& page,
+                               std::function<void(std::string script)> evaluate) = 0;
+  virtual bool allow_navigation(const CallSource& view, const Url& url) = 0;
+  virtual void page_load(const CallSource& view, const Url& url, bool finished) = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Connects to the window system and makes the event loop on this thread.
+  virtual Result<void> init() = 0;
+  // Runs the loop until the last window is gone; `on_ready` runs first, inside
+  // the loop, before any window exists. Returns the exit status, or the error
+  // of `on_ready`, which ends the loop.
+  virtual Result<int> run(std::function<Result<void>()> on_ready) = 0;
+  // Makes a window and its web view from an entry (on the loop's thread).
+  virtual Result<void> create_window(const WindowConfig& entry) = 0;
+};
+
+}  // namespace sash

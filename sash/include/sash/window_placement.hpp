@@ -1,0 +1,38 @@
+// Where a new window goes when its entry asks for centring.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "sash/config.hpp"
+
+namespace sash {
+
+struct PhysicalRect {
+  std::int64_t x = 0, y = 0, width = 0, height = 0;
+};
+
+struct MonitorGeometry {
+  PhysicalRect bounds;
+  std::optional<PhysicalRect> work_area;  // absent when the system cannot say
+  double scale = 1.0;
+};
+
+// The decoration the window system adds around the inner area, in physical pixels.
+struct FrameExtents {
+  std::int64_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct PhysicalPoint {
+  std::int64_t x = 0, y = 0;
+};
+
+// Inner size in logical pixels: the entry's (800x600 when absent), clamped to its limits.
+std::pair<double, double> clamped_inner_size(const WindowConfig& entry);
+
+// Top-left corner of the outer window centred in the monitor's work area (or
+// the whole monitor when there is none); halves round toward zero.
+PhysicalPoint centred_position(const WindowConfig& entry, const MonitorGeometry& monitor,
+                               const FrameExtents& frame);
+
+}  // namespace sash

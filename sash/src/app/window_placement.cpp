@@ -1,0 +1,31 @@
+#include "sash/window_placement.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sash {
+
+std::pair<double, double> clamped_inner_size(const WindowConfig& entry) {
+  double width = entry.width, height = entry.height;
+  if (entry.min_width) width = std::max(width, *entry.min_width);
+  if (entry.max_width) width = std::min(width, *entry.max_width);
+  if (entry.min_height) height = std::max(height, *entry.min_height);
+  if (entry.max_height) height = std::min(height, *entry.max_height);
+  return {width, height};
+}
+
+PhysicalPoint centred_position(const WindowConfig& entry, const MonitorGeometry& monitor,
+                               const FrameExtents& frame) {
+  const auto [width, height] = clamped_inner_size(entry);
+  std::int64_t outer_width = std::llround(width * monitor.scale);
+  std::int64_t outer_height = std::llround(height * monitor.scale);
+  if (entry.decorations) {
+    outer_width += frame.left + frame.right;
+    outer_height += frame.top + frame.bottom;
+  }
+  const PhysicalRect area = monitor.work_area.value_or(monitor.bounds);
+  // Integer division truncates toward zero, also when the window is larger than the area.
+  return {area.x + (area.width - outer_width) / 2, area.y + (area.height - outer_height) / 2};
+}
+
+}  // namespace sash

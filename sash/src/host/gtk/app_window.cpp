@@ -1,0 +1,162 @@
+#include "app_window.hpp"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include "gtk_host.hpp"
+#include "popup_window.hpp"
+#include "sash/browser_args.hpp"
+#include "sash/window_placement.hpp"
+#include "theme.hpp"
+#include "web_engine.hpp"
+
+namespace sash::gtk {
+namespace {
+
+MonitorGeometry monitor_geometry(GdkMonitor* monitor) {
+  GdkRectangle bounds, work;
+  gdk_monitor_get_geometry(monitor, &bounds);
+  gdk_monitor_get_workarea(monitor, &work);
+  // GTK reports application pixels; the placement works in those too (scale 1).
+  return {{bounds.x, bounds.y, bounds.width, bounds.height}, PhysicalRect{work.x, work.y, work.width, work.height}, 1.0};
+}
+
+void apply_settings(WebKitSettings* settings, const WindowConfig& entry) {
+  webkit_settings_set_enable_developer_extras(settings, entry.devtools.value_or(false));
+  webkit_settings_set_enable_javascript(settings, !entry.javascript_disabled);
+  if (entry.user_agent) webkit_settings_set_user_agent(settings, entry.user_agent->c_str());
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  // What the engine's argument string means, applied through settings here.
+  const std::string args = browser_args(entry, /*autoplay=*/true);
+  webkit_settings_set_media_playback_requires_user_gesture(settings, !allows_autoplay_without_gesture(args));
+  // Software rendering is what works everywhere (also without a GPU) and is lighter.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+}
+
+}  // namespace
+
+Result<std::unique_ptr<AppWindow>> AppWindow::create(GtkHost& host, WebEngine& engine, const WindowConfig& entry,
+                                                     IconView default_icon) {
+  std::unique_ptr<AppWindow> window(new AppWindow(host, entry));
+  auto address = host.services().first_address(entry);
+  if (!address) return Error{address.error()};
+  window->window_origin_ = host.services().window_origin(entry);
+  if (auto built = window->build_window(default_icon); !built) return Error{built.error()};
+  if (auto built = window->build_view(engine); !built) return Error{built.error()};
+  engine.serve_schemes(host);
+  if (entry.visible) gtk_widget_show_all(GTK_WIDGET(window->window_));
+  if (entry.focus) gtk_widget_grab_focus(GTK_WIDGET(window->view_));
+  webkit_web_view_load_uri(window->view_, address->c_str());
+  return window;
+}
+
+AppWindow::~AppWindow() {
+  if (window_) {
+    g_signal_handler_disconnect(window_, destroy_handler_);
+    gtk_widget_destroy(GTK_WIDGET(window_));
+  }
+}
+
+Result<void> AppWindow::build_window(IconView default_icon) {
+  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  if (!window_) return fail("the window system refused to make a window");
+  gtk_window_set_title(window_, entry_.title.c_str());
+  const auto [width, height] = clamped_inner_size(entry_);
+  gtk_window_set_default_size(window_, static_cast<int>(width), static_cast<int>(height));
+
+  GdkGeometry hints{};
+  int mask = 0;
+  if (entry_.min_width || entry_.min_height) {
+    hints.min_width = static_cast<int>(entry_.min_width.value_or(0));
+    hints.min_height = static_cast<int>(entry_.min_height.value_or(0));
+    mask |= GDK_HINT_MIN_SIZE;
+  }
+  if (entry_.max_width || entry_.max_height) {
+    hints.max_width = static_cast<int>(entry_.max_width.value_or(G_MAXSHORT));
+    hints.max_height = static_cast<int>(entry_.max_height.value_or(G_MAXSHORT));
+    mask |= GDK_HINT_MAX_SIZE;
+  }
+  if (mask) gtk_window_set_geometry_hints(window_, nullptr, &hints, static_cast<GdkWindowHints>(mask));
+
+  gtk_window_set_resizable(window_, entry_.resizable);
+  gtk_window_set_decorated(window_, entry_.decorations);
+  gtk_window_set_deletable(window_, entry_.closable);
+  gtk_window_set_keep_above(window_, entry_.always_on_top);
+  gtk_window_set_keep_below(window_, entry_.always_on_bottom);
+  gtk_window_set_skip_taskbar_hint(window_, entry_.skip_taskbar);
+  gtk_window_set_focus_on_map(window_, entry_.focus);
+  if (entry_.visible_on_all_workspaces) gtk_window_stick(window_);
+  if (entry_.maximized) gtk_window_maximize(window_);
+  if (entry_.fullscreen) gtk_window_fullscreen(window_);
+
+  if (entry_.x && entry_.y) {
+    gtk_window_move(window_, static_cast<int>(*entry_.x), static_cast<int>(*entry_.y));
+  } else if (entry_.center) {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+    if (monitor) {
+      // The frame is not known before the window manager maps the window.
+      const auto where = centred_position(entry_, monitor_geometry(monitor), FrameExtents{});
+      gtk_window_move(window_, static_cast<int>(where.x), static_cast<int>(where.y));
+    }
+  }
+
+  if (default_icon.rgba) {
+    auto pixbuf = adopt(gdk_pixbuf_new_from_data(default_icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8,
+                                                 static_cast<int>(default_icon.width),
+                                                 static_cast<int>(default_icon.height),
+                                                 static_cast<int>(default_icon.width * 4), nullptr, nullptr));
+    gtk_window_set_icon(window_, pixbuf.get());
+  }
+  follow_theme(window_, entry_.theme);
+
+  destroy_handler_ = g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+    auto* self = static_cast<AppWindow*>(data);
+    self->window_ = nullptr;
+    self->view_ = nullptr;
+    self->host_.window_destroyed(self->entry_.label);  // deletes self
+  }), this);
+  return {};
+}
+
+Result<void> AppWindow::build_view(WebEngine& engine) {
+  content_ = adopt(webkit_user_content_manager_new());
+  for (const auto& script : host_.services().page_scripts(source())) {
+    const auto frames = script.all_frames ? WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES : WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
+    WebKitUserScript* user_script =
+        script.world.empty()
+            ? webkit_user_script_new(script.source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                     nullptr, nullptr)
+            : webkit_user_script_new_for_world(script.source.c_str(), frames,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, script.world.c_str(),
+                                               nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_.get(), user_script);
+    webkit_user_script_unref(user_script);
+  }
+
+  WebKitSettings* settings = webkit_settings_new();
+  apply_settings(settings, entry_);
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(), "user-content-manager",
+                                       content_.get(), "settings", settings, nullptr));
+  g_object_unref(settings);
+  if (!view_) return fail("the web engine could not make a web view");
+  if (entry_.background_color) {
+    const auto& c = *entry_.background_color;
+    const GdkRGBA rgba{c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0};
+    webkit_web_view_set_background_color(view_, &rgba);
+  } else if (entry_.transparent) {
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(view_, &clear);
+  }
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  connect_view_signals();
+  return {};
+}
+
+void AppWindow::evaluate(const std::string& script) {
+  if (view_)
+    webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+}
+
+}  // namespace sash::gtk

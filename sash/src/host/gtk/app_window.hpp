@@ -1,0 +1,57 @@
+// One application window and the web view that fills it.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+
+#include "gobject_ptr.hpp"
+#include "sash/call.hpp"
+#include "sash/config.hpp"
+#include "sash/result.hpp"
+
+namespace sash::gtk {
+
+class GtkHost;
+class WebEngine;
+
+class AppWindow {
+ public:
+  static Result<std::unique_ptr<AppWindow>> create(GtkHost& host, WebEngine& engine, const WindowConfig& entry,
+                                                   IconView default_icon);
+  ~AppWindow();
+  AppWindow(const AppWindow&) = delete;
+  AppWindow& operator=(const AppWindow&) = delete;
+
+  const std::string& label() const { return entry_.label; }
+  const WindowConfig& entry() const { return entry_; }
+  const std::string& window_origin() const { return window_origin_; }
+  CallSource source() const { return {entry_.label, entry_.label}; }
+  GtkWindow* gtk_window() const { return window_; }
+  WebKitWebView* view() const { return view_; }  // null once the page closed it
+  void evaluate(const std::string& script);
+  GtkHost* host() const { return &host_; }
+  void view_closed() { view_ = nullptr; }
+
+  // The isolated world and handler through which pages post messages.
+  static constexpr const char* kMessageWorld = "sash";
+  static constexpr const char* kMessageHandler = "sash_ipc";
+
+ private:
+  AppWindow(GtkHost& host, const WindowConfig& entry) : host_(host), entry_(entry) {}
+  Result<void> build_window(IconView default_icon);
+  Result<void> build_view(WebEngine& engine);
+  void connect_view_signals();
+
+  GtkHost& host_;
+  WindowConfig entry_;
+  std::string window_origin_;
+  GtkWindow* window_ = nullptr;         // owned by GTK's toplevel list until destroyed
+  WebKitWebView* view_ = nullptr;       // owned by window_ while it is its child
+  GObjectPtr<WebKitUserContentManager> content_;
+  gulong destroy_handler_ = 0;
+};
+
+}  // namespace sash::gtk

@@ -1,0 +1,78 @@
+#include "gtk_host.hpp"
+
+#include <gtk/gtk.h>
+
+#include "app_window.hpp"
+#include "web_engine.hpp"
+
+namespace sash::gtk {
+
+GtkHost::GtkHost(const Config& config, IconView default_icon, WebViewServices& services)
+    : config_(config), default_icon_(default_icon), services_(services) {}
+
+GtkHost::~GtkHost() = default;
+
+Result<void> GtkHost::init() {
+  // Arguments are the program's own, never GTK's: pass none.
+  if (!gtk_init_check(nullptr, nullptr))
+    return fail("cannot open a display: no window system is reachable (is DISPLAY or WAYLAND_DISPLAY set?)");
+  return {};
+}
+
+Result<int> GtkHost::run(std::function<Result<void>()> on_ready) {
+  // The ready event is the loop's first turn, before any window exists.
+  struct Ready {
+    GtkHost* host;
+    std::function<Result<void>()> callback;
+  };
+  auto* ready = new Ready{this, std::move(on_ready)};
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer data) -> gboolean {
+        auto* r = static_cast<Ready*>(data);
+        if (auto result = r->callback(); !result) {
+          r->host->ready_error_ = Error{result.error()};
+          gtk_main_quit();
+        }
+        return G_SOURCE_REMOVE;
+      },
+      ready, [](gpointer data) { delete static_cast<Ready*>(data); });
+  gtk_main();
+  if (ready_error_) return *ready_error_;
+  return exit_status_;
+}
+
+Result<void> GtkHost::create_window(const WindowConfig& entry) {
+  if (windows_.count(entry.label))
+    return fail("a window with label `" + entry.label + "` already exists");
+  if (!engine_) {
+    auto engine = WebEngine::create(config_, entry);
+    if (!engine) return Error{engine.error()};
+    engine_ = std::move(*engine);
+  }
+  auto window = AppWindow::create(*this, *engine_, entry, default_icon_);
+  if (!window) return Error{window.error()};
+  windows_.emplace(entry.label, std::move(*window));
+  return {};
+}
+
+AppWindow* GtkHost::window_for_view(WebKitWebView* view) {
+  for (auto& [label, window] : windows_)
+    if (window->view() == view) return window.get();
+  return nullptr;
+}
+
+AppWindow* GtkHost::window(const std::string& label) {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void GtkHost::window_destroyed(const std::string& label) {
+  windows_.erase(label);
+  if (windows_.empty()) {
+    exit_status_ = 0;
+    gtk_main_quit();
+  }
+}
+
+}  // namespace sash::gtk

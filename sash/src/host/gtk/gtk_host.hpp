@@ -1,0 +1,43 @@
+// The WebKitGTK host: windows are GtkWindows, web views WebKitWebViews.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "gobject_ptr.hpp"
+#include "sash/host.hpp"
+
+namespace sash::gtk {
+
+class AppWindow;
+class WebEngine;
+
+class GtkHost : public Host {
+ public:
+  GtkHost(const Config& config, IconView default_icon, WebViewServices& services);
+  ~GtkHost() override;
+
+  Result<void> init() override;
+  Result<int> run(std::function<Result<void>()> on_ready) override;
+  Result<void> create_window(const WindowConfig& entry) override;
+
+  // The window whose web view is `view`, or none (popups and closed views).
+  AppWindow* window_for_view(WebKitWebView* view);
+  AppWindow* window(const std::string& label);
+  WebViewServices& services() { return services_; }
+  void window_destroyed(const std::string& label);
+
+ private:
+  const Config& config_;
+  IconView default_icon_;
+  WebViewServices& services_;
+  std::unique_ptr<WebEngine> engine_;
+  std::map<std::string, std::unique_ptr<AppWindow>> windows_;
+  std::optional<Error> ready_error_;
+  int exit_status_ = 0;
+};
+
+}  // namespace sash::gtk

@@ -1,0 +1,111 @@
+#include "scheme_handlers.hpp"
+
+#include <libsoup/soup.h>
+
+#include "app_window.hpp"
+#include "gtk_host.hpp"
+#include "main_thread.hpp"
+
+namespace sash::gtk {
+namespace {
+
+HttpRequest read_request_head(WebKitURISchemeRequest* request) {
+  HttpRequest out;
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  out.method = method ? method : "GET";
+  out.uri = webkit_uri_scheme_request_get_uri(request);
+  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+    SoupMessageHeadersIter iter;
+    soup_message_headers_iter_init(&iter, headers);
+    const char *name, *value;
+    while (soup_message_headers_iter_next(&iter, &name, &value)) out.headers.emplace_back(name, value);
+  }
+  return out;
+}
+
+void finish(WebKitURISchemeRequest* request, HttpResponse response) {
+  // The body moves into the stream without a copy; the stream frees it.
+  auto* body = new Bytes(std::move(response.body));
+  GBytesPtr bytes(g_bytes_new_with_free_func(body->data(), body->size(),
+                                             [](gpointer data) { delete static_cast<Bytes*>(data); }, body));
+  const auto length = static_cast<gint64>(g_bytes_get_size(bytes.get()));
+  auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+  auto reply = adopt(webkit_uri_scheme_response_new(stream.get(), length));
+  webkit_uri_scheme_response_set_status(reply.get(), static_cast<guint>(response.status), nullptr);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : response.headers) {
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+    if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0)
+      webkit_uri_scheme_response_set_content_type(reply.get(), value.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(reply.get(), headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, reply.get());
+}
+
+void serve_private_origin(WebKitURISchemeRequest* request, gpointer data) {
+  auto& host = *static_cast<GtkHost*>(data);
+  AppWindow* window = host.window_for_view(webkit_uri_scheme_request_get_web_view(request));
+  // Views the program did not make (engine popups) have no window origin of their own.
+  const std::string origin = window ? window->window_origin() : "null";
+  finish(request, host.services().serve_private_origin(origin, read_request_head(request)));
+}
+
+// Reads the whole request body without blocking the loop, then calls `done`.
+void read_body(WebKitURISchemeRequest* request, std::function<void(Bytes)> done) {
+  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+  if (!body) {
+    done({});
+    return;
+  }
+  struct Read {
+    GObjectPtr<GInputStream> input;
+    GObjectPtr<GOutputStream> sink;
+    std::function<void(Bytes)> done;
+  };
+  auto* read = new Read{adopt(body), adopt(g_memory_output_stream_new_resizable()), std::move(done)};
+  g_output_stream_splice_async(
+      read->sink.get(), read->input.get(),
+      static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE | G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
+      G_PRIORITY_DEFAULT, nullptr,
+      [](GObject*, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Read> read(static_cast<Read*>(data));
+        GError* error = nullptr;
+        g_output_stream_splice_finish(read->sink.get(), result, &error);
+        GErrorPtr owned(error);
+        auto* memory = G_MEMORY_OUTPUT_STREAM(read->sink.get());
+        const auto* bytes = static_cast<const std::uint8_t*>(g_memory_output_stream_get_data(memory));
+        read->done(Bytes(bytes, bytes + g_memory_output_stream_get_data_size(memory)));
+      },
+      read);
+}
+
+void serve_endpoint(WebKitURISchemeRequest* request, gpointer data) {
+  auto& host = *static_cast<GtkHost*>(data);
+  auto held = retain(request);  // finished later, maybe from an asynchronous command
+  HttpRequest head = read_request_head(request);
+  read_body(request, [&host, held = std::shared_ptr<WebKitURISchemeRequest>(held.release(), GObjectUnref()),
+                      head = std::move(head)](Bytes body) mutable {
+    head.body = std::move(body);
+    AppWindow* window = host.window_for_view(webkit_uri_scheme_request_get_web_view(held.get()));
+    const CallSource source = window ? window->source() : CallSource{};
+    host.services().serve_endpoint(source, std::move(head), [held](HttpResponse response) {
+      run_on_main_thread([held, response = std::move(response)]() mutable { finish(held.get(), std::move(response)); });
+    });
+  });
+}
+
+}  // namespace
+
+void register_scheme_handlers(WebKitWebContext* context, GtkHost& host) {
+  webkit_web_context_register_uri_scheme(context, kPrivateScheme, serve_private_origin, &host, nullptr);
+  webkit_web_context_register_uri_scheme(context, kEndpointScheme, serve_endpoint, &host, nullptr);
+  // Secure and CORS-enabled, never local: a local scheme is blocked from http
+  // pages, and the hosted application must reach the endpoint.
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  for (const char* scheme : {kPrivateScheme, kEndpointScheme}) {
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+  }
+}
+
+}  // namespace sash::gtk

@@ -1,0 +1,84 @@
+// How a main web view reacts to its page: navigation checks, load reports,
+// messages posted by the page, popups and the page closing itself.
+#include <libsoup/soup.h>
+
+#include "app_window.hpp"
+#include "gtk_host.hpp"
+#include "main_thread.hpp"
+#include "popup_window.hpp"
+#include "sash/bridge/forwarded_message.hpp"
+
+namespace sash::gtk {
+namespace {
+
+gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
+  auto* self = static_cast<AppWindow*>(data);
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  auto url = Url::parse(uri ? uri : "");
+  GtkHost* host = self->host();
+  if (url && !host->services().allow_navigation(self->source(), *url)) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;  // the engine's default: go ahead
+}
+
+void load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto* self = static_cast<AppWindow*>(data);
+  if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  if (auto url = Url::parse(uri ? uri : ""))
+    self->host()->services().page_load(self->source(), *url, event == WEBKIT_LOAD_FINISHED);
+}
+
+// The page asked to close its window: only the view goes, the window stays.
+void close_view(WebKitWebView* view, gpointer data) {
+  auto* self = static_cast<AppWindow*>(data);
+  self->view_closed();
+  gtk_widget_destroy(GTK_WIDGET(view));
+}
+
+GtkWidget* create_popup(WebKitWebView* view, WebKitNavigationAction*, gpointer) {
+  return open_popup_window(view);
+}
+
+void message_received(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+  auto* self = static_cast<AppWindow*>(data);
+  if (!self->view() || !jsc_value_is_string(value)) return;
+  GCharPtr text(jsc_value_to_string(value));
+  auto message = parse_forwarded_message(text.get());
+  // Only the top document speaks for the view; frames of other origins must not.
+  if (!message || !message->top) return;
+  auto page = Url::parse(message->url);
+  if (!page) return;
+  const std::string label = self->label();
+  GtkHost* host = self->host();
+  host->services().receive_message(self->source(), message->message, *page, [host, label](std::string script) {
+    run_on_main_thread([host, label, script = std::move(script)] {
+      if (AppWindow* window = host->window(label)) window->evaluate(script);
+    });
+  });
+}
+
+void keep_zoom(GObject* view, GParamSpec*, gpointer) {
+  if (webkit_web_view_get_zoom_level(WEBKIT_WEB_VIEW(view)) != 1.0)
+    webkit_web_view_set_zoom_level(WEBKIT_WEB_VIEW(view), 1.0);
+}
+
+}  // namespace
+
+void AppWindow::connect_view_signals() {
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(decide_policy), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(load_changed), this);
+  g_signal_connect(view_, "close", G_CALLBACK(close_view), this);
+  g_signal_connect(view_, "create", G_CALLBACK(create_popup), this);
+  if (!entry_.zoom_hotkeys_enabled) g_signal_connect(view_, "notify::zoom-level", G_CALLBACK(keep_zoom), nullptr);
+  webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), kMessageHandler, kMessageWorld);
+  g_signal_connect(content_.get(), (std::string("script-message-received::") + kMessageHandler).c_str(),
+                   G_CALLBACK(message_received), this);
+}
+
+}  // namespace sash::gtk

@@ -1,0 +1,46 @@
+#include "web_engine.hpp"
+
+#include "scheme_handlers.hpp"
+#include "sash/language_tag.hpp"
+#include "sash/profile_folder.hpp"
+
+namespace sash::gtk {
+
+Result<std::unique_ptr<WebEngine>> WebEngine::create(const Config& config, const WindowConfig& first_entry) {
+  auto engine = std::make_unique<WebEngine>();
+  if (first_entry.incognito) {
+    engine->data_ = adopt(webkit_website_data_manager_new_ephemeral());
+  } else {
+    const char* data_dir = g_get_user_data_dir();
+    const auto folder = profile_folder(data_dir ? std::optional<std::filesystem::path>(data_dir) : std::nullopt,
+                                       config.identifier);
+    if (folder) {
+      if (auto made = ensure_folder(*folder); !made) return Error{made.error()};
+      engine->data_ = adopt(WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
+          WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", folder->c_str(), "base-cache-directory",
+          (*folder / "cache").c_str(), nullptr)));
+      // Without this the engine keeps cookies in memory only.
+      webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(engine->data_.get()),
+                                                   (*folder / "cookies.sqlite").c_str(),
+                                                   WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    } else {
+      engine->data_ = adopt(webkit_website_data_manager_new(nullptr));
+    }
+  }
+  engine->context_ = adopt(webkit_web_context_new_with_website_data_manager(engine->data_.get()));
+
+  const gchar* const* names = g_get_language_names();
+  if (const auto tag = language_tag(names && names[0] ? names[0] : "")) {
+    const gchar* languages[] = {tag->c_str(), nullptr};
+    webkit_web_context_set_preferred_languages(engine->context_.get(), languages);
+  }
+  return engine;
+}
+
+void WebEngine::serve_schemes(GtkHost& host) {
+  if (schemes_served_) return;
+  schemes_served_ = true;
+  register_scheme_handlers(context_.get(), host);
+}
+
+}  // namespace sash::gtk

@@ -1,0 +1,31 @@
+// The engine's shared state: one web context per run, with the profile folder,
+// the language and the two custom schemes every view serves.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <memory>
+
+#include "gobject_ptr.hpp"
+#include "sash/config.hpp"
+#include "sash/result.hpp"
+
+namespace sash::gtk {
+
+class GtkHost;
+
+class WebEngine {
+ public:
+  // Resolves and creates the profile folder; its failure is the caller's error.
+  static Result<std::unique_ptr<WebEngine>> create(const Config& config, const WindowConfig& first_entry);
+  WebKitWebContext* context() const { return context_.get(); }
+  // Installs the scheme handlers; they find their window through the host.
+  void serve_schemes(GtkHost& host);
+
+ private:
+  GObjectPtr<WebKitWebsiteDataManager> data_;
+  GObjectPtr<WebKitWebContext> context_;
+  bool schemes_served_ = false;
+};
+
+}  // namespace sash::gtk
