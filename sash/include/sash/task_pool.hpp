@@ -32,6 +32,7 @@ class TaskPool {
   std::condition_variable ready_;
   std::deque<std::function<void()>> tasks_;
   std::vector<std::thread> workers_;
+  std::size_t idle_ = 0;
   bool stopping_ = false;
 };
 

@@ -21,8 +21,8 @@ void TaskPool::post(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
-    // A worker more only while the queue outgrows the workers there are.
-    if (workers_.size() < size_ && workers_.size() < tasks_.size()) workers_.emplace_back([this] { work(); });
+    // A worker more only when none is idle to take the task.
+    if (idle_ < tasks_.size() && workers_.size() < size_) workers_.emplace_back([this] { work(); });
   }
   ready_.notify_one();
 }
@@ -37,7 +37,9 @@ void TaskPool::work() {
     std::function<void()> task;
     {
       std::unique_lock lock(mutex_);
+      ++idle_;
       ready_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
+      --idle_;
       if (tasks_.empty()) return;
       task = std::move(tasks_.front());
       tasks_.pop_front();
