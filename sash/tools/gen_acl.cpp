@@ -1,0 +1,480 @@
+// sash-gen acl: compiles area manifests and capabilities into the permission
+// tables (sash/acl.hpp).
+//
+// Inputs are folders searched for *.json files of two kinds:
+//
+//   area manifest   {"manifest": "core:window", "area": "window",
+//                    "commands": [...],        each gets "allow-" and "deny-" permissions
+//                    "permissions": [...],     further permissions (e.g. scope-only ones)
+//                    "sets": [...],            further named sets
+//                    "default": [...]}         the default set, in order
+//   capability      {"capability": "default", "description": "...",
+//                    "local": true, "remote": ["https://*.example.com/*"],
+//                    "windows": ["main"], "webviews": [],
+//                    "permissions": ["core:default", "opener:default"]}
+//
+// Only capabilities grant anything: each permission they reach adds one grant
+// entry per execution context to the allow (or deny) table, and scope values
+// of a permission that names no command become its area's scope.
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "generator.hpp"
+
+namespace sash::gen {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+constexpr std::string_view app_acl_key = "__app-acl__";
+
+struct PermissionSource {
+  std::string identifier;
+  std::vector<std::string> allow, deny;
+  std::optional<std::vector<Json>> scope_allow, scope_deny;
+};
+
+struct SetSource {
+  std::string identifier, description;
+  std::vector<std::string> permissions;
+};
+
+struct ManifestSource {
+  std::string key, area;
+  std::string file;
+  std::vector<std::string> commands;
+  std::vector<std::string> default_set;
+  std::map<std::string, PermissionSource> permissions;
+  std::map<std::string, SetSource> sets;
+};
+
+struct GrantSource {
+  bool local = true;
+  std::string url;  // remote only
+  std::vector<std::string> windows, webviews;
+  std::optional<std::uint64_t> scope_id;
+  friend bool operator==(const GrantSource&, const GrantSource&) = default;
+};
+
+struct CapabilitySource {
+  std::string identifier, file;
+  bool local = false;
+  std::vector<std::string> remote, windows, webviews, permissions;
+};
+
+struct Tables {
+  std::map<std::string, std::vector<GrantSource>> allow, deny;
+  std::map<std::uint64_t, std::pair<std::vector<Json>, std::vector<Json>>> command_scopes;
+  std::map<std::string, std::pair<std::vector<Json>, std::vector<Json>>> area_scopes;
+};
+
+[[noreturn]] void bad(const std::string& file, const std::string& what) { throw InputError(file + ": " + what); }
+
+void only_fields(const Json& object, const std::string& file, std::initializer_list<std::string_view> known) {
+  for (const auto& [name, value] : object.items()) {
+    if (std::find(known.begin(), known.end(), name) == known.end()) bad(file, "unknown field \"" + name + "\"");
+  }
+}
+
+std::string text_field(const Json& object, const std::string& file, const char* name, bool required = true) {
+  const auto found = object.find(name);
+  if (found == object.end()) {
+    if (required) bad(file, std::string("missing \"") + name + "\"");
+    return {};
+  }
+  if (!found->is_string()) bad(file, std::string("\"") + name + "\" must be a string");
+  return found->get<std::string>();
+}
+
+std::vector<std::string> text_list(const Json& object, const std::string& file, const char* name) {
+  const auto found = object.find(name);
+  if (found == object.end()) return {};
+  if (!found->is_array()) bad(file, std::string("\"") + name + "\" must be a list of strings");
+  std::vector<std::string> out;
+  for (const Json& item : *found) {
+    if (!item.is_string()) bad(file, std::string("\"") + name + "\" must be a list of strings");
+    out.push_back(item.get<std::string>());
+  }
+  return out;
+}
+
+bool is_command_name(std::string_view name) {
+  return !name.empty() && std::ranges::all_of(name, [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+std::string kebab(std::string command) {
+  std::ranges::replace(command, '_', '-');
+  return command;
+}
+
+void add_permission(ManifestSource& manifest, PermissionSource permission) {
+  const std::string id = permission.identifier;
+  if (!manifest.permissions.emplace(id, std::move(permission)).second)
+    bad(manifest.file, "permission \"" + id + "\" is defined twice");
+}
+
+std::optional<std::vector<Json>> scope_list(const Json& scope, const std::string& file, const char* name) {
+  const auto found = scope.find(name);
+  if (found == scope.end()) return std::nullopt;
+  if (!found->is_array()) bad(file, std::string("scope \"") + name + "\" must be a list");
+  return found->get<std::vector<Json>>();
+}
+
+ManifestSource read_manifest(const Json& doc, const std::string& file) {
+  only_fields(doc, file, {"manifest", "area", "commands", "permissions", "sets", "default"});
+  ManifestSource m;
+  m.file = file;
+  m.key = text_field(doc, file, "manifest");
+  m.area = text_field(doc, file, "area", false);
+  m.commands = text_list(doc, file, "commands");
+  m.default_set = text_list(doc, file, "default");
+  if (m.key.empty()) bad(file, "the manifest key is empty");
+  if (m.area.empty() && m.key == app_acl_key) m.area = std::string(app_acl_key);
+  if (m.area.find_first_of(":|") != std::string::npos) bad(file, "the area name may not hold ':' or '|'");
+
+  std::set<std::string> seen;
+  for (const std::string& command : m.commands) {
+    if (!is_command_name(command)) bad(file, "\"" + command + "\" is not a command name (a-z, 0-9, _)");
+    if (!seen.insert(command).second) bad(file, "command \"" + command + "\" is listed twice");
+    add_permission(m, {"allow-" + kebab(command), {command}, {}, std::nullopt, std::nullopt});
+    add_permission(m, {"deny-" + kebab(command), {}, {command}, std::nullopt, std::nullopt});
+  }
+  if (const auto extra = doc.find("permissions"); extra != doc.end()) {
+    if (!extra->is_array()) bad(file, "\"permissions\" must be a list");
+    for (const Json& entry : *extra) {
+      if (!entry.is_object()) bad(file, "each permission must be an object");
+      only_fields(entry, file, {"identifier", "allow", "deny", "scope"});
+      PermissionSource p;
+      p.identifier = text_field(entry, file, "identifier");
+      p.allow = text_list(entry, file, "allow");
+      p.deny = text_list(entry, file, "deny");
+      for (const auto& list : {p.allow, p.deny}) {
+        for (const std::string& command : list) {
+          if (!seen.contains(command))
+            bad(file, "permission \"" + p.identifier + "\" names \"" + command + "\", which is not a command of this area");
+        }
+      }
+      if (const auto scope = entry.find("scope"); scope != entry.end()) {
+        if (!scope->is_object()) bad(file, "\"scope\" must be an object");
+        only_fields(*scope, file, {"allow", "deny"});
+        p.scope_allow = scope_list(*scope, file, "allow");
+        p.scope_deny = scope_list(*scope, file, "deny");
+      }
+      add_permission(m, std::move(p));
+    }
+  }
+  if (const auto sets = doc.find("sets"); sets != doc.end()) {
+    if (!sets->is_array()) bad(file, "\"sets\" must be a list");
+    for (const Json& entry : *sets) {
+      if (!entry.is_object()) bad(file, "each set must be an object");
+      only_fields(entry, file, {"identifier", "description", "permissions"});
+      SetSource s{text_field(entry, file, "identifier"), text_field(entry, file, "description", false),
+                  text_list(entry, file, "permissions")};
+      if (s.identifier == "default" || m.permissions.contains(s.identifier) || m.sets.contains(s.identifier))
+        bad(file, "set \"" + s.identifier + "\" clashes with another name of this area");
+      const std::string id = s.identifier;
+      m.sets.emplace(id, std::move(s));
+    }
+  }
+  if (m.area.empty()) {
+    for (const auto& [id, p] : m.permissions) {
+      if (!p.allow.empty() || !p.deny.empty() || p.scope_allow || p.scope_deny)
+        bad(file, "permission \"" + id + "\" needs the manifest's \"area\"");
+    }
+  }
+  return m;
+}
+
+CapabilitySource read_capability(const Json& doc, const std::string& file) {
+  only_fields(doc, file, {"capability", "description", "local", "remote", "windows", "webviews", "permissions"});
+  CapabilitySource c;
+  c.file = file;
+  c.identifier = text_field(doc, file, "capability");
+  text_field(doc, file, "description", false);
+  if (const auto local = doc.find("local"); local != doc.end()) {
+    if (!local->is_boolean()) bad(file, "\"local\" must be true or false");
+    c.local = local->get<bool>();
+  }
+  c.remote = text_list(doc, file, "remote");
+  c.windows = text_list(doc, file, "windows");
+  c.webviews = text_list(doc, file, "webviews");
+  c.permissions = text_list(doc, file, "permissions");
+  // A capability that reaches no page would silently grant nothing: say so.
+  if (!c.local && c.remote.empty()) bad(file, "the capability applies to no page (neither \"local\" nor \"remote\")");
+  if (c.windows.empty() && c.webviews.empty()) bad(file, "the capability names no window or web view");
+  return c;
+}
+
+struct Catalogue {
+  std::map<std::string, ManifestSource> manifests;
+  std::vector<CapabilitySource> capabilities;
+};
+
+Catalogue read_inputs(const std::vector<std::string>& dirs) {
+  Catalogue catalogue;
+  for (const std::string& dir : dirs) {
+    if (!fs::is_directory(dir)) throw InputError(dir + ": not a folder");
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+    std::ranges::sort(files);
+    for (const fs::path& path : files) {
+      const std::string file = path.string();
+      Json doc;
+      try {
+        doc = Json::parse(read_file(path));
+      } catch (const Json::parse_error& e) {
+        bad(file, e.what());
+      }
+      if (!doc.is_object()) bad(file, "expected a JSON object");
+      if (doc.contains("manifest")) {
+        ManifestSource m = read_manifest(doc, file);
+        const std::string key = m.key;
+        if (const auto [it, added] = catalogue.manifests.emplace(key, std::move(m)); !added)
+          bad(file, "manifest \"" + key + "\" is also defined in " + it->second.file);
+      } else if (doc.contains("capability")) {
+        catalogue.capabilities.push_back(read_capability(doc, file));
+      } else {
+        bad(file, "neither an area manifest (\"manifest\") nor a capability (\"capability\")");
+      }
+    }
+  }
+  std::set<std::string> capability_ids;
+  for (const auto& c : catalogue.capabilities) {
+    if (!capability_ids.insert(c.identifier).second) bad(c.file, "capability \"" + c.identifier + "\" is defined twice");
+  }
+  return catalogue;
+}
+
+// Resolves permission references ("area:id", or "id" inside an area's own
+// lists) to the permissions they reach, in first-reached order.
+class Resolver {
+ public:
+  explicit Resolver(const Catalogue& catalogue) : catalogue_(catalogue) {}
+
+  void check_default_sets() {
+    for (const auto& [key, m] : catalogue_.manifests) {
+      std::vector<Reached> ignored;
+      for (const std::string& ref : m.default_set) reach(m, ref, m.file, ignored, {});
+      for (const auto& [id, s] : m.sets)
+        for (const std::string& ref : s.permissions) reach(m, ref, m.file, ignored, {});
+    }
+  }
+
+  struct Reached {
+    const ManifestSource* manifest;
+    const PermissionSource* permission;
+  };
+
+  std::vector<Reached> capability(const CapabilitySource& c) {
+    std::vector<Reached> out;
+    for (const std::string& ref : c.permissions) {
+      const auto colon = ref.rfind(':');
+      if (colon == std::string::npos) bad(c.file, "\"" + ref + "\" must name its area (\"area:permission\")");
+      reach_qualified(ref, c.file, out, {});
+    }
+    return out;
+  }
+
+ private:
+  void reach_qualified(const std::string& ref, const std::string& file, std::vector<Reached>& out,
+                       std::vector<std::string> path) {
+    const auto colon = ref.rfind(':');
+    const auto m = catalogue_.manifests.find(ref.substr(0, colon));
+    if (m == catalogue_.manifests.end()) bad(file, "\"" + ref + "\" names an unknown area \"" + ref.substr(0, colon) + "\"");
+    resolve_in(m->second, ref.substr(colon + 1), ref, file, out, std::move(path));
+  }
+
+  void reach(const ManifestSource& within, const std::string& ref, const std::string& file,
+             std::vector<Reached>& out, std::vector<std::string> path) {
+    if (ref.find(':') != std::string::npos) return reach_qualified(ref, file, out, std::move(path));
+    resolve_in(within, ref, within.key + ":" + ref, file, out, std::move(path));
+  }
+
+  void resolve_in(const ManifestSource& m, const std::string& id, const std::string& full, const std::string& file,
+                  std::vector<Reached>& out, std::vector<std::string> path) {
+    if (std::ranges::find(path, full) != path.end()) bad(file, "permission sets refer to each other in a loop at \"" + full + "\"");
+    path.push_back(full);
+    if (id == "default") {
+      for (const std::string& ref : m.default_set) reach(m, ref, m.file, out, path);
+    } else if (const auto p = m.permissions.find(id); p != m.permissions.end()) {
+      const bool known = std::ranges::any_of(out, [&](const Reached& r) { return r.permission == &p->second; });
+      if (!known) out.push_back({&m, &p->second});
+    } else if (const auto s = m.sets.find(id); s != m.sets.end()) {
+      for (const std::string& ref : s->second.permissions) reach(m, ref, m.file, out, path);
+    } else {
+      bad(file, "\"" + full + "\" is not a permission or set of \"" + m.key + "\"");
+    }
+  }
+
+  const Catalogue& catalogue_;
+};
+
+std::string command_key(const ManifestSource& m, const std::string& command) {
+  if (m.key == app_acl_key) return command;
+  return "plugin:" + m.area + "|" + command;
+}
+
+void add_entry(std::vector<GrantSource>& entries, const GrantSource& entry) {
+  if (std::ranges::find(entries, entry) == entries.end()) entries.push_back(entry);
+}
+
+void add_values(std::vector<Json>& to, const std::optional<std::vector<Json>>& values) {
+  if (!values) return;
+  for (const Json& v : *values)
+    if (std::ranges::find(to, v) == to.end()) to.push_back(v);
+}
+
+Tables build_tables(const Catalogue& catalogue) {
+  Resolver resolver(catalogue);
+  resolver.check_default_sets();
+  Tables tables;
+  std::uint64_t next_scope = 1;
+  for (const CapabilitySource& c : catalogue.capabilities) {
+    std::vector<GrantSource> contexts;
+    if (c.local) contexts.push_back({true, {}, c.windows, c.webviews, std::nullopt});
+    for (const std::string& url : c.remote) contexts.push_back({false, url, c.windows, c.webviews, std::nullopt});
+
+    for (const auto& [m, p] : resolver.capability(c)) {
+      const bool scoped = p->scope_allow || p->scope_deny;
+      std::optional<std::uint64_t> scope_id;
+      if (scoped && p->allow.empty()) {
+        auto& scope = tables.area_scopes[m->area];
+        add_values(scope.first, p->scope_allow);
+        add_values(scope.second, p->scope_deny);
+      } else if (scoped) {
+        scope_id = next_scope++;
+        auto& scope = tables.command_scopes[*scope_id];
+        add_values(scope.first, p->scope_allow);
+        add_values(scope.second, p->scope_deny);
+      }
+      for (GrantSource entry : contexts) {
+        for (const std::string& command : p->allow) {
+          entry.scope_id = scope_id;
+          add_entry(tables.allow[command_key(*m, command)], entry);
+        }
+        entry.scope_id.reset();
+        for (const std::string& command : p->deny) add_entry(tables.deny[command_key(*m, command)], entry);
+      }
+    }
+  }
+  return tables;
+}
+
+// ---- C++ output -------------------------------------------------------------
+
+std::string string_list(const std::vector<std::string>& items) {
+  std::string out = "{";
+  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + cpp_string(items[i]);
+  return out + "}";
+}
+
+std::string glob_list(const std::vector<std::string>& items) {
+  std::string out = "{";
+  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + std::string("sash::Glob(") + cpp_string(items[i]) + ")";
+  return out + "}";
+}
+
+std::string json_list(const std::vector<Json>& values) {
+  std::string out = "{";
+  for (std::size_t i = 0; i < values.size(); ++i) out += (i ? ", " : "") + std::string("json(") + cpp_string(values[i].dump()) + ")";
+  return out + "}";
+}
+
+std::string optional_json_list(const std::optional<std::vector<Json>>& values) {
+  return values ? "std::vector<sash::Json>" + json_list(*values) : std::string("std::nullopt");
+}
+
+std::string grant_expression(const GrantSource& g) {
+  const std::string context =
+      g.local ? "sash::ExecutionContext::local()" : "sash::ExecutionContext::remote(" + cpp_string(g.url) + ")";
+  const std::string scope = g.scope_id ? "std::uint64_t{" + std::to_string(*g.scope_id) + "}" : "std::nullopt";
+  return "sash::Grant{" + context + ", " + glob_list(g.windows) + ", " + glob_list(g.webviews) + ", " + scope + "}";
+}
+
+std::string emit_table(const char* name, const std::map<std::string, std::vector<GrantSource>>& table,
+                       std::vector<GrantSource>& distinct) {
+  std::string out;
+  for (const auto& [key, entries] : table) {
+    std::string list = "{";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      auto found = std::ranges::find(distinct, entries[i]);
+      if (found == distinct.end()) found = distinct.insert(distinct.end(), entries[i]);
+      list += (i ? ", " : "") + std::string("grant") + std::to_string(found - distinct.begin());
+    }
+    out += "  t." + std::string(name) + ".emplace(" + cpp_string(key) + ", std::vector<sash::Grant>" + list + "});\n";
+  }
+  return out;
+}
+
+std::string emit(const Catalogue& catalogue, const Tables& tables) {
+  std::string out =
+      "// Generated by sash-gen acl. Do not edit: change the manifests and capabilities instead.\n"
+      "#include <cstdint>\n#include <optional>\n#include <string_view>\n#include <vector>\n\n"
+      "#include \"sash/acl.hpp\"\n#include \"sash/generated.hpp\"\n\n"
+      "namespace {\n\n"
+      "// Scope values were checked as JSON when this file was generated.\n"
+      "sash::Json json(std::string_view text) { return sash::Json::parse(text); }\n\n"
+      "sash::AclTables build() {\n  sash::AclTables t;\n";
+
+  for (const auto& [key, m] : catalogue.manifests) {
+    out += "  {\n    sash::AreaManifest& m = t.catalogue[" + cpp_string(key) + "];\n";
+    out += "    m.default_set = {\"default\", \"\", " + string_list(m.default_set) + "};\n";
+    for (const auto& [id, p] : m.permissions) {
+      out += "    m.permissions.emplace(" + cpp_string(id) + ", sash::Permission{" + cpp_string(id) + ", " +
+             string_list(p.allow) + ", " + string_list(p.deny) + ", " + optional_json_list(p.scope_allow) + ", " +
+             optional_json_list(p.scope_deny) + "});\n";
+    }
+    for (const auto& [id, s] : m.sets) {
+      out += "    m.sets.emplace(" + cpp_string(id) + ", sash::PermissionGroup{" + cpp_string(id) + ", " +
+             cpp_string(s.description) + ", " + string_list(s.permissions) + "});\n";
+    }
+    out += "  }\n";
+  }
+
+  std::vector<GrantSource> distinct;
+  const std::string allow = emit_table("allow", tables.allow, distinct);
+  const std::string deny = emit_table("deny", tables.deny, distinct);
+  for (std::size_t i = 0; i < distinct.size(); ++i)
+    out += "  const sash::Grant grant" + std::to_string(i) + " = " + grant_expression(distinct[i]) + ";\n";
+  out += allow + deny;
+  for (const auto& [id, scope] : tables.command_scopes) {
+    out += "  t.command_scopes.emplace(std::uint64_t{" + std::to_string(id) + "}, sash::Scope{" +
+           json_list(scope.first) + ", " + json_list(scope.second) + "});\n";
+  }
+  for (const auto& [area, scope] : tables.area_scopes) {
+    out += "  t.area_scopes.emplace(" + cpp_string(area) + ", sash::Scope{" + json_list(scope.first) + ", " +
+           json_list(scope.second) + "});\n";
+  }
+  out +=
+      "  return t;\n}\n\n}  // namespace\n\n"
+      "const sash::AclTables& sash::generated::acl_tables() {\n"
+      "  static const sash::AclTables tables = build();\n"
+      "  return tables;\n}\n";
+  return out;
+}
+
+}  // namespace
+
+int run_acl(const std::vector<std::string>& args) {
+  const Options options(args);
+  const fs::path out = options.required("out");
+  if (options.positional.empty()) throw InputError("no manifest or capability folders given");
+  const Catalogue catalogue = read_inputs(options.positional);
+  write_file(out, emit(catalogue, build_tables(catalogue)));
+  return 0;
+}
+
+}  // namespace sash::gen
