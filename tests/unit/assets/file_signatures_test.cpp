@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "fixtures.hpp"
+#include "sash/mime.hpp"
+
+namespace sash {
+namespace {
+
+TEST(FileSignatures, RecogniseRealFilesOfEveryClaimedFormat) {
+  const auto files = test::real_files();
+  std::set<std::string> types;
+  for (const auto& file : files) {
+    types.insert(file.media_type);
+    EXPECT_EQ(sniff_media_type(file.bytes), std::optional<std::string_view>(file.media_type))
+        << file.name << " (" << file.bytes.size() << " bytes)";
+    // The content decides over a misleading name.
+    EXPECT_EQ(media_type(file.bytes, "download.txt"), file.media_type) << file.name;
+  }
+  EXPECT_GE(types.size(), 60u);
+}
+
+TEST(FileSignatures, EveryPrefixOfARealFileGetsAnAnswer) {
+  // Short reads must never look past the end; the answer itself may be anything.
+  for (const auto& file : test::real_files()) {
+    const std::size_t limit = std::min<std::size_t>(file.bytes.size(), 700);
+    for (std::size_t n = 0; n <= limit; ++n) (void)sniff_media_type(std::span(file.bytes).first(n));
+  }
+}
+
+TEST(FileSignatures, WeakMagicAloneDoesNotDecide) {
+  const struct {
+    std::string_view content;
+    const char* why;
+  } cases[] = {
+      {"BM is how this text begins", "BMP needs a known DIB header size"},
+      {"MZ is how this text begins, and it goes on for a while to pass sixty-four bytes........", "no PE header"},
+      {std::string_view("\0\1\0\0\0\0\0\0\0\0\0\0", 12), "TrueType with no tables"},
+      {std::string_view("\0\0\1\0\0\0", 6), "icon directory with no images"},
+      {"ID3", "tag header cut short"},
+      {std::string_view("\xff\xfb\xf0\x00", 4), "MPEG audio with the reserved bit rate"},
+      {std::string_view("\xca\xfe\xba\xbe", 4), "CAFEBABE with nothing after it"},
+      {"GIF88a", "not a GIF version"},
+      {"PK but not a zip", "zip needs its record signature"},
+      {"RIFF\x10\0\0\0TEXT", "unknown RIFF form"},
+      {std::string_view("\0\0\0\x18" "ftypzzzz", 12), "unknown ISO media brand"},
+      {std::string_view("\x1a\x45\xdf\xa3\x84\x42\x82\x83" "foo", 11), "EBML of another document type"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sniff_media_type(to_bytes(c.content)), std::nullopt) << c.why;
+}
+
+}  // namespace
+}  // namespace sash
