@@ -41,6 +41,7 @@ class Url {
               password_end_ = 0, host_begin_ = 0, host_end_ = 0, path_begin_ = 0, path_end_ = 0,
               query_begin_ = std::string::npos, fragment_begin_ = std::string::npos;
   bool has_host_ = false;
+  bool opaque_path_ = false;  // "mailto:x": the path is one opaque text, not segments
   std::optional<std::uint16_t> port_;
   friend class UrlParser;
 };
