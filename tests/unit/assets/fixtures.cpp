@@ -1,7 +1,6 @@
 #include "fixtures.hpp"
 
 #include <brotli/encode.h>
-#include <bzlib.h>
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -307,15 +306,12 @@ Bytes deflate_gzip() {
   return out;
 }
 
+// An empty bzip2 stream: header for 900k blocks, the end-of-stream marker and
+// a combined CRC of zero, padded to a byte.
 Bytes bzip2_file() {
-  std::string text = "Sash packs its web files compressed.\n";
-  Bytes out(1024);
-  unsigned int size = static_cast<unsigned int>(out.size());
-  check(BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &size, text.data(),
-                                 static_cast<unsigned int>(text.size()), 9, 0, 0) == BZ_OK,
-        "bzip2");
-  out.resize(size);
-  return out;
+  Writer w;
+  w.str("BZh9").u8(0x17).u8(0x72).u8(0x45).u8(0x38).u8(0x50).u8(0x90).be32(0);
+  return w.out;
 }
 
 Bytes xz_file() {

@@ -1,7 +1,5 @@
 // sash-gen assets run on small web directories made here.
 #include <gtest/gtest.h>
-#include <nettle/base64.h>
-#include <nettle/sha2.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +7,7 @@
 #include <fstream>
 #include <regex>
 
+#include "reference_hash.hpp"
 #include "test_support.hpp"
 
 namespace sash {
@@ -45,17 +44,6 @@ class GenAssets : public ::testing::Test {
   fs::path root_;
 };
 
-std::string hash_source(std::string_view text) {
-  sha256_ctx ctx;
-  sha256_init(&ctx);
-  sha256_update(&ctx, text.size(), reinterpret_cast<const std::uint8_t*>(text.data()));
-  std::uint8_t digest[SHA256_DIGEST_SIZE];
-  sha256_digest(&ctx, sizeof digest, digest);
-  char base64[BASE64_ENCODE_RAW_LENGTH(SHA256_DIGEST_SIZE) + 1] = {};
-  base64_encode_raw(base64, sizeof digest, digest);
-  return "'sha256-" + std::string(base64) + "'";
-}
-
 std::vector<std::string> all(const std::string& text, const std::string& pattern) {
   std::vector<std::string> found;
   const std::regex re(pattern);
@@ -77,8 +65,8 @@ TEST_F(GenAssets, EveryFileUnderItsSortedKeyAndEveryScriptHashed) {
   EXPECT_EQ(all(source, R"re(\n    \{"([^"]*)", asset_\d+\},)re"),
             (std::vector<std::string>{"/.well-known/x", "/a.js", "/empty.txt", "/sub/b.mjs", "/sub/c.css", "/z.html"}));
   EXPECT_EQ(all(source, R"(\{sash::HashKind::(\w+), )"), (std::vector<std::string>{"script", "script"}));
-  EXPECT_NE(source.find(hash_source("export const a = 1;\r\n") + "\"},  // /a.js"), std::string::npos);
-  EXPECT_NE(source.find(hash_source("export const b = 2;\r\n") + "\"},  // /sub/b.mjs"), std::string::npos);
+  EXPECT_NE(source.find(test::reference_hash_source("export const a = 1;\r\n") + "\"},  // /a.js"), std::string::npos);
+  EXPECT_NE(source.find(test::reference_hash_source("export const b = 2;\r\n") + "\"},  // /sub/b.mjs"), std::string::npos);
   EXPECT_NE(source.find("static_assert(sash::AssetTable::sorted(entries)"), std::string::npos);
   EXPECT_NE(source.find("const sash::AssetTable& sash::generated::asset_table() { return table; }"), std::string::npos);
   // Only the framework's own headers are included.

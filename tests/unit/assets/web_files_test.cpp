@@ -1,14 +1,13 @@
 // The web directory as it is shipped: ASCII, CR LF line ends, two-space
 // indentation, the exact sizes the build compresses, and the table made from it.
 #include <gtest/gtest.h>
-#include <nettle/base64.h>
-#include <nettle/sha2.h>
 
 #include <regex>
 
 #include "sash/asset_source.hpp"
 #include "sash/generated.hpp"
 #include "sash/mime.hpp"
+#include "reference_hash.hpp"
 #include "test_support.hpp"
 
 namespace sash {
@@ -107,16 +106,21 @@ TEST(WebFiles, StyleRulesInOrder) {
     EXPECT_NE(css.find(declaration), std::string::npos) << declaration;
 }
 
-// SHA-256 and Base64 from a second library, not the one the generator uses.
-std::string independent_hash_source(const Bytes& bytes) {
-  sha256_ctx ctx;
-  sha256_init(&ctx);
-  sha256_update(&ctx, bytes.size(), bytes.data());
-  std::uint8_t digest[SHA256_DIGEST_SIZE];
-  sha256_digest(&ctx, sizeof digest, digest);
-  char base64[BASE64_ENCODE_RAW_LENGTH(SHA256_DIGEST_SIZE) + 1] = {};
-  base64_encode_raw(base64, sizeof digest, digest);
-  return "'sha256-" + std::string(base64) + "'";
+TEST(WebFiles, ReferenceHashMatchesPublishedVectors) {
+  const auto hex = [](const std::array<std::uint8_t, 32>& digest) {
+    std::string out;
+    for (std::uint8_t b : digest) out += "0123456789abcdef"[b >> 4], out += "0123456789abcdef"[b & 15];
+    return out;
+  };
+  EXPECT_EQ(hex(test::reference_sha256("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(hex(test::reference_sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(hex(test::reference_sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
+            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+  const struct {
+    const char* in;
+    const char* out;
+  } base64[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+  for (const auto& c : base64) EXPECT_EQ(test::reference_base64(c.in), c.out);
 }
 
 TEST(WebFiles, TheTableHoldsEachFileOnceAsOneBrotliStream) {
@@ -141,7 +145,7 @@ TEST(WebFiles, OneScriptHashOfTheStoredScript) {
   const HashRecord& record = table.hashes()[0];
   EXPECT_EQ(record.kind, HashKind::script);
   EXPECT_EQ(record.text.size(), 53u);
-  EXPECT_EQ(record.text, independent_hash_source(test::read_file_bytes(test::web_dir() + "/main.js")));
+  EXPECT_EQ(record.text, test::reference_hash_source(as_text(test::read_file_bytes(test::web_dir() + "/main.js"))));
   EXPECT_EQ(table.page_hashes("/index.html"), nullptr);
   EXPECT_EQ(AssetSource(table).hashes_for("/index.html").size(), 1u);
 }
