@@ -1,0 +1,25 @@
+// What the isolated-world forwarder posts to the host on WebKitGTK: the text a
+// frame passed to window.ipc.postMessage, with the frame's address and whether
+// it is the top frame (the engine tells the handler neither).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "sash/result.hpp"
+#include "sash/url.hpp"
+
+namespace sash::bridge {
+
+struct ForwardedMessage {
+  std::string message;  // the page's text, unread
+  Url page;             // the posting frame's address
+  bool top = false;     // posted by the top-level document
+};
+
+// Reads the forwarder's envelope {"message": text, "url": text, "top": bool}.
+// Only our own forwarder posts here, so an error means a broken host set-up;
+// the text says which part was wrong, for the log.
+Result<ForwardedMessage> parse_forwarded_message(std::string_view envelope);
+
+}  // namespace sash::bridge

@@ -1,0 +1,37 @@
+// Names that the page scripts and the native side of the bridge must agree on.
+// Pages of hosted applications depend on the global names: keep them stable.
+#pragma once
+
+#include <string_view>
+
+namespace sash::bridge {
+
+// Page globals.
+inline constexpr std::string_view kBridgeObject = "__SASH_BRIDGE__";
+inline constexpr std::string_view kGlobalApiObject = "__SASH__";
+inline constexpr std::string_view kHostMarker = "isSash";
+
+// Endpoint request and response headers.
+inline constexpr std::string_view kCallbackHeader = "Sash-Callback";
+inline constexpr std::string_view kErrorHeader = "Sash-Error";
+inline constexpr std::string_view kInvokeKeyHeader = "Sash-Invoke-Key";
+inline constexpr std::string_view kResponseHeader = "Sash-Response";
+
+// Field of a posted message that carries the invoke key.
+inline constexpr std::string_view kInvokeKeyField = "invokeKey";
+
+// Streaming channels: the marker property of a channel value and the reserved
+// command that fetches a channel's pending data. Dispatch exempts the command
+// from the permission rule.
+inline constexpr std::string_view kChannelMarker = "__SASH_CHANNEL__";
+inline constexpr std::string_view kChannelFetchCommand = "plugin:__SASH_CHANNEL__|fetch";
+
+// Message transport on WebKitGTK: the page's frozen window.ipc hands each text
+// to a forwarder in an isolated script world through a DOM event of this name;
+// the forwarder posts it to the host's handler, which exists in that world only,
+// so no page script (and no cross-origin frame) can reach the handler directly.
+inline constexpr std::string_view kIsolatedWorld = "sash";
+inline constexpr std::string_view kMessageHandler = "sash_ipc";
+inline constexpr std::string_view kForwardEvent = "__sash_ipc_forward__";
+
+}  // namespace sash::bridge

@@ -1,0 +1,182 @@
+// The bridge object's postMessage: carries one call to the native side and
+// hands the reply to the call's callback.
+//
+// Calls go to the IPC endpoint as HTTP requests, so byte payloads and results
+// travel as raw bytes. When the endpoint fails once (the engine refuses the
+// scheme, the page's content security policy blocks it), every later call of
+// this page goes by window.ipc.postMessage instead.
+//
+// The invoke key exists only in this closure. Everything that sees it (fetch,
+// Headers, JSON.stringify) is taken before any page script runs, and the
+// records that carry it have no prototype, so a page that replaces those
+// functions or defines Object.prototype.toJSON later still never reads it.
+(function () {
+  'use strict';
+  var invokeKey = __SASH_TEMPLATE_INVOKE_KEY__;
+  var osName = __SASH_TEMPLATE_OS_NAME__;
+  var useHttpsScheme = __SASH_TEMPLATE_USE_HTTPS_SCHEME__;
+  var channelFetchCommand = __SASH_TEMPLATE_CHANNEL_FETCH_COMMAND__;
+
+  var bridge = window.__SASH_BRIDGE__;
+  var fetch = window.fetch;
+  var Headers = window.Headers;
+  var setHeader = Headers.prototype.set;
+  var getHeader = Headers.prototype.get;
+  var forEachHeader = Headers.prototype.forEach;
+  var stringify = JSON.stringify;
+  var encodePath = encodeURIComponent;
+  var createObject = Object.create;
+  var assign = Object.assign;
+  var fromEntries = Object.fromEntries;
+  var arrayFrom = Array.from;
+  var isArray = Array.isArray;
+  var isView = ArrayBuffer.isView;
+  var Uint8ArrayCtor = Uint8Array;
+  var warn = console.warn.bind(console);
+
+  // Brand checks that also hold for values made in another frame, where
+  // instanceof fails.
+  var bufferByteLength = Object.getOwnPropertyDescriptor(ArrayBuffer.prototype, 'byteLength').get;
+  var mapSize = Object.getOwnPropertyDescriptor(Map.prototype, 'size').get;
+  var typedArrayTag = Object.getOwnPropertyDescriptor(
+    Object.getPrototypeOf(Uint8Array.prototype), Symbol.toStringTag).get;
+
+  function isArrayBuffer(value) {
+    try {
+      bufferByteLength.call(value);
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  function isMap(value) {
+    try {
+      mapSize.call(value);
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  function isUint8Array(value) {
+    return isView(value) && typedArrayTag.call(value) === 'Uint8Array';
+  }
+
+  // Payloads that go to the endpoint as they are, with no JSON in between.
+  function isBytePayload(payload) {
+    return isArrayBuffer(payload) || isView(payload) || isArray(payload);
+  }
+
+  // JSON.stringify replacer: the values JSON cannot carry, or carries badly,
+  // become ones the native side reads.
+  function replaceValue(key, value) {
+    if (value === null || typeof value !== 'object') return value;
+    if (isMap(value)) return fromEntries(value);
+    if (isUint8Array(value)) return arrayFrom(value);
+    if (isArrayBuffer(value)) return arrayFrom(new Uint8ArrayCtor(value));
+    if (typeof value.toBridgeValue === 'function') return value.toBridgeValue();
+    if ('__SASH_CHANNEL__' in value && typeof value.id === 'number') {
+      return '__CHANNEL__:' + value.id;
+    }
+    return value;
+  }
+
+  function encodeJson(value) {
+    return stringify(value, replaceValue);
+  }
+
+  function endpointAddress(command) {
+    var path = encodePath(command);
+    if (osName === 'windows') {
+      return (useHttpsScheme ? 'https' : 'http') + '://ipc.localhost/' + path;
+    }
+    return 'ipc://localhost/' + path;
+  }
+
+  function deliver(id, value) {
+    var callback = window['_' + id];
+    if (typeof callback === 'function') {
+      callback(value);
+    } else {
+      warn('[sash] no callback _' + id + ' for a reply; the page was probably reloaded ' +
+        'while the call was running');
+    }
+  }
+
+  var endpointFailed = false;
+
+  function sendByMessage(message) {
+    var options = createObject(null);
+    if (message.options) assign(options, message.options);
+    options.customProtocolIpcBlocked = endpointFailed;
+    var record = createObject(null);
+    record.cmd = message.cmd;
+    record.callback = message.callback;
+    record.error = message.error;
+    record.payload = message.payload;
+    record.options = options;
+    record.invokeKey = invokeKey;
+    window.ipc.postMessage(encodeJson(record));
+  }
+
+  function readBody(command, response, ok) {
+    // A channel's data is bytes whatever the response calls it.
+    if (ok && command === channelFetchCommand) return response.arrayBuffer();
+    var type = (getHeader.call(response.headers, 'Content-Type') || '').split(',')[0];
+    if (type === 'application/json') return response.json();
+    if (type === 'text/plain') return response.text();
+    return response.arrayBuffer();
+  }
+
+  function sendByEndpoint(message) {
+    var payload = message.payload;
+    var bytes = isBytePayload(payload);
+    // Encoded now, so that a payload JSON cannot hold (a cycle, a BigInt)
+    // rejects the call instead of sending it another way.
+    var body = bytes ? payload : encodeJson(payload);
+    var headers = new Headers();
+    setHeader.call(headers, 'Content-Type', bytes ? 'application/octet-stream' : 'application/json');
+    setHeader.call(headers, 'Sash-Callback', '' + message.callback);
+    setHeader.call(headers, 'Sash-Error', '' + message.error);
+    setHeader.call(headers, 'Sash-Invoke-Key', invokeKey);
+    var extra = message.options && message.options.headers;
+
+    new Promise(function (resolve) {
+      if (extra) {
+        forEachHeader.call(new Headers(extra), function (value, name) {
+          setHeader.call(headers, name, value);
+        });
+      }
+      resolve(fetch.call(window, endpointAddress(message.cmd), {
+        method: 'POST',
+        body: body,
+        headers: headers
+      }));
+    }).then(function (response) {
+      var ok = getHeader.call(response.headers, 'Sash-Response') === 'ok';
+      return readBody(message.cmd, response, ok).then(function (value) {
+        return { id: ok ? message.callback : message.error, value: value };
+      });
+    }).then(function (reply) {
+      deliver(reply.id, reply.value);
+    }, function (reason) {
+      warn('[sash] the IPC endpoint failed (' + reason + '); this page sends its calls ' +
+        'by postMessage from now on');
+      endpointFailed = true;
+      try {
+        sendByMessage(message);
+      } catch (e) {
+        deliver(message.error, '' + e);
+      }
+    });
+  }
+
+  bridge.postMessage = function postMessage(message) {
+    if (endpointFailed) {
+      sendByMessage(message);
+    } else {
+      sendByEndpoint(message);
+    }
+  };
+})();

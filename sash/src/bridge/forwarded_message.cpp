@@ -1,0 +1,30 @@
+#include "sash/bridge/forwarded_message.hpp"
+
+#include "sash/bridge/json_parse.hpp"
+
+namespace sash::bridge {
+
+Result<ForwardedMessage> parse_forwarded_message(std::string_view envelope) {
+  auto value = parse_json(envelope);
+  if (!value) return fail("forwarded message is not JSON: " + value.error());
+  Json& record = *value;
+  if (!record.is_object()) return fail("forwarded message is not an object");
+
+  const auto message = record.find("message");
+  if (message == record.end() || !message->is_string()) return fail("forwarded message has no text `message`");
+  const auto url = record.find("url");
+  if (url == record.end() || !url->is_string()) return fail("forwarded message has no text `url`");
+  const auto top = record.find("top");
+  if (top == record.end() || !top->is_boolean()) return fail("forwarded message has no boolean `top`");
+
+  auto page = Url::parse(url->get_ref<const std::string&>());
+  if (!page) return fail("forwarded message has an invalid `url`: " + page.error());
+
+  ForwardedMessage out;
+  out.message = std::move(message->get_ref<std::string&>());
+  out.page = std::move(*page);
+  out.top = top->get<bool>();
+  return out;
+}
+
+}  // namespace sash::bridge

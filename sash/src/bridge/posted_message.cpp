@@ -1,0 +1,121 @@
+#include "sash/bridge/posted_message.hpp"
+
+#include <cctype>
+#include <limits>
+
+#include "bridge/script_template.hpp"
+#include "sash/bridge/json_parse.hpp"
+#include "sash/bridge/names.hpp"
+
+namespace sash::bridge {
+namespace {
+
+// What a value is, in the words of the type errors pages see elsewhere.
+std::string describe(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "boolean `" + value.dump() + "`";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "integer `" + value.dump() + "`";
+    case Json::value_t::number_float: return "floating point `" + value.dump() + "`";
+    case Json::value_t::string: return "string " + to_json_text(value);
+    case Json::value_t::array: return "sequence";
+    case Json::value_t::object: return "map";
+    default: return "unknown value";
+  }
+}
+
+Error invalid_type(const Json& value, std::string_view expected) {
+  return fail("invalid type: " + describe(value) + ", expected " + std::string(expected));
+}
+
+Error missing(std::string_view field) { return fail("missing field `" + std::string(field) + "`"); }
+
+Result<std::string> text_field(const Json& record, std::string_view name) {
+  const auto it = record.find(name);
+  if (it == record.end()) return missing(name);
+  if (!it->is_string()) return invalid_type(*it, "a string");
+  return it->get<std::string>();
+}
+
+Result<std::uint32_t> id_field(const Json& record, std::string_view name) {
+  const auto it = record.find(name);
+  if (it == record.end()) return missing(name);
+  if (it->is_number_unsigned() && it->get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max()) {
+    return static_cast<std::uint32_t>(it->get<std::uint64_t>());
+  }
+  if (it->is_number_integer()) return fail("invalid value: " + describe(*it) + ", expected u32");
+  return invalid_type(*it, "u32");
+}
+
+struct Options {
+  std::map<std::string, std::string> headers;
+  bool custom_protocol_ipc_blocked = false;
+};
+
+Result<Options> options_field(const Json& record) {
+  Options options;
+  const auto it = record.find("options");
+  if (it == record.end() || it->is_null()) return options;
+  if (!it->is_object()) return invalid_type(*it, "a map");
+
+  if (const auto headers = it->find("headers"); headers != it->end() && !headers->is_null()) {
+    if (!headers->is_object()) return invalid_type(*headers, "a map");
+    for (const auto& [name, value] : headers->items()) {
+      if (!value.is_string()) return invalid_type(value, "a string");
+      std::string key = name;
+      for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      auto [slot, inserted] = options.headers.try_emplace(std::move(key), value.get<std::string>());
+      if (!inserted) slot->second += ", " + value.get<std::string>();
+    }
+  }
+  if (const auto flag = it->find("customProtocolIpcBlocked"); flag != it->end() && !flag->is_null()) {
+    if (!flag->is_boolean()) return invalid_type(*flag, "a boolean");
+    options.custom_protocol_ipc_blocked = flag->get<bool>();
+  }
+  return options;
+}
+
+Result<PostedMessage> read_record(Json record, const Url& page) {
+  if (!record.is_object()) return invalid_type(record, "a message record");
+
+  auto command = text_field(record, "cmd");
+  if (!command) return fail(command.error());
+  auto callback = id_field(record, "callback");
+  if (!callback) return fail(callback.error());
+  auto error = id_field(record, "error");
+  if (!error) return fail(error.error());
+  const auto payload = record.find("payload");
+  if (payload == record.end()) return missing("payload");
+  auto options = options_field(record);
+  if (!options) return fail(options.error());
+  auto key = text_field(record, kInvokeKeyField);
+  if (!key) return fail(key.error());
+
+  PostedMessage message;
+  message.call.command = std::move(*command);
+  message.call.callback = *callback;
+  message.call.error = *error;
+  message.call.payload = std::move(*payload);
+  message.call.headers = std::move(options->headers);
+  message.call.page_address = page;
+  message.call.invoke_key = std::move(*key);
+  message.custom_protocol_ipc_blocked = options->custom_protocol_ipc_blocked;
+  return message;
+}
+
+}  // namespace
+
+Result<PostedMessage> read_posted_message(std::string_view text, const Url& page) {
+  auto record = parse_json(text);
+  if (!record) return fail("JSON error: " + record.error());
+  auto message = read_record(std::move(*record), page);
+  if (!message) return fail("JSON error: " + message.error());
+  return message;
+}
+
+std::string console_error_script(std::string_view message) {
+  return "console.error(" + js_string(message) + ");";
+}
+
+}  // namespace sash::bridge

@@ -1,0 +1,529 @@
+// Runs the bridge's page scripts, as the native side writes them, in a
+// JavaScript engine with a stand-in for the page: fetch, window.ipc and timers
+// are fakes that record what the scripts do.
+//
+// Usage: node page_scripts_test.js <path of bridge_script_dump>
+'use strict';
+
+const assert = require('assert');
+const { execFileSync } = require('child_process');
+const vm = require('vm');
+const { webcrypto } = require('crypto');
+
+const dump = JSON.parse(execFileSync(process.argv[2], { maxBuffer: 64 << 20 }).toString('utf8'));
+const S = dump.scripts;
+
+// ---- the stand-in page ------------------------------------------------------
+
+function makePage() {
+  const page = {
+    fetches: [],
+    posted: [],
+    warnings: [],
+    errors: [],
+    timers: new Map(),
+  };
+  let nextTimer = 1;
+  const sandbox = {
+    console: {
+      warn: (...args) => page.warnings.push(args.join(' ')),
+      error: (...args) => page.errors.push(args.join(' ')),
+      log: () => {},
+    },
+    crypto: webcrypto,
+    Headers,
+    Response,
+    fetch: (url, init) => new Promise((resolve, reject) => {
+      page.fetches.push({ url, init, resolve, reject });
+    }),
+    setInterval: (fn, ms) => {
+      const id = nextTimer++;
+      page.timers.set(id, { fn, ms });
+      return id;
+    },
+    clearInterval: (id) => page.timers.delete(id),
+    // Script 0 as the page sees it: a frozen window.ipc.
+    ipc: Object.freeze({ postMessage: (text) => page.posted.push(text) }),
+  };
+  const context = vm.createContext(sandbox);
+  vm.runInContext('var window = globalThis;', context);
+  page.context = context;
+  page.window = vm.runInContext('window', context);
+  page.run = (code) => vm.runInContext(code, context);
+  for (const name of ['marker', 'transport', 'metadata', 'init']) page.run(S[name]);
+  page.run('(function () { ' + S.path + ' })();');
+  page.run(S.global_api);
+  page.bridge = page.window.__SASH_BRIDGE__;
+  page.api = page.window.__SASH__;
+  return page;
+}
+
+function header(init, name) {
+  return init.headers.get(name);
+}
+
+function reply(call, body, headers, status) {
+  call.resolve(new Response(body, { status: status || 200, headers }));
+}
+
+function replyJson(call, value, ok) {
+  reply(call, JSON.stringify(value), {
+    'Content-Type': 'application/json',
+    'Sash-Response': ok === false ? 'error' : 'ok',
+  });
+}
+
+function callbacksOf(call) {
+  return [Number(header(call.init, 'Sash-Callback')), Number(header(call.init, 'Sash-Error'))];
+}
+
+function hasGlobal(page, id) {
+  return Object.prototype.hasOwnProperty.call(page.window, '_' + id);
+}
+
+// Lets the fake fetch's promises and the scripts' then-chains run.
+async function settle() {
+  for (let i = 0; i < 20; i++) await new Promise((resolve) => setImmediate(resolve));
+}
+
+const tests = [];
+function test(name, fn) {
+  tests.push({ name, fn });
+}
+
+// ---- endpoint transport -----------------------------------------------------
+
+test('invoke POSTs JSON to the endpoint and resolves with the result', async () => {
+  const page = makePage();
+  const result = page.api.core.invoke('greet', { name: 'Ada' });
+  assert.strictEqual(page.fetches.length, 1);
+  const call = page.fetches[0];
+  assert.strictEqual(call.url, 'ipc://localhost/greet');
+  assert.strictEqual(call.init.method, 'POST');
+  assert.strictEqual(header(call.init, 'Content-Type'), 'application/json');
+  assert.strictEqual(header(call.init, 'Sash-Invoke-Key'), dump.invokeKey);
+  assert.strictEqual(call.init.body, '{"name":"Ada"}');
+  const [callback, error] = callbacksOf(call);
+  assert.ok(Number.isInteger(callback) && callback >= 0 && callback <= 0xFFFFFFFF);
+  assert.notStrictEqual(callback, error);
+  assert.ok(hasGlobal(page, callback) && hasGlobal(page, error));
+  replyJson(call, 'Hello, Ada!');
+  assert.strictEqual(await result, 'Hello, Ada!');
+  assert.ok(!hasGlobal(page, callback) && !hasGlobal(page, error));
+});
+
+test('an error reply rejects with the plain error value and removes both callbacks', async () => {
+  const page = makePage();
+  const result = page.api.core.invoke('hello');
+  const call = page.fetches[0];
+  assert.strictEqual(call.init.body, '{}');
+  replyJson(call, 'Command hello not found', false);
+  await assert.rejects(result, (e) => e === 'Command hello not found');
+  const [callback, error] = callbacksOf(call);
+  assert.ok(!hasGlobal(page, callback) && !hasGlobal(page, error));
+});
+
+test('the command name is percent-encoded as one path segment', async () => {
+  const page = makePage();
+  page.api.core.invoke('plugin:window|title');
+  page.api.core.invoke('a b/c?');
+  assert.strictEqual(page.fetches[0].url, 'ipc://localhost/plugin%3Awindow%7Ctitle');
+  assert.strictEqual(page.fetches[1].url, 'ipc://localhost/a%20b%2Fc%3F');
+});
+
+test('byte payloads go to the endpoint as they are, without JSON', async () => {
+  const page = makePage();
+  const payloads = page.run(`[
+    new Uint8Array([1, 2, 3]),
+    new Uint8Array([4, 5]).buffer,
+    new DataView(new ArrayBuffer(2)),
+    new Int16Array([-1, 2]),
+    [1, 2, 3],
+  ]`);
+  payloads.push(new Uint8Array([9])); // made in another realm
+  for (const payload of payloads) page.api.core.invoke('upload', payload);
+  payloads.forEach((payload, i) => {
+    const call = page.fetches[i];
+    assert.strictEqual(header(call.init, 'Content-Type'), 'application/octet-stream');
+    assert.strictEqual(call.init.body, payload);
+  });
+});
+
+test('JSON payloads replace Map, Uint8Array, ArrayBuffer, the hook and channels', async () => {
+  const page = makePage();
+  page.window.foreignBytes = new Uint8Array([7, 7]);
+  page.run(`__SASH__.core.invoke('x', {
+    map: new Map([['a', 1], [2, new Uint8Array([9])]]),
+    bytes: new Uint8Array([1, 2]),
+    foreign: foreignBytes,
+    buffer: new Uint8Array([3, 4]).buffer,
+    hook: { toBridgeValue() { return { kind: 'hooked', inner: new Uint8Array([5]) }; } },
+    channel: { __SASH_CHANNEL__: true, id: 42 },
+    notChannel: { __SASH_CHANNEL__: true, id: '42' },
+    shorts: new Int16Array([6, 7]),
+    gone: undefined,
+    list: [undefined, new Map()],
+  })`);
+  assert.deepStrictEqual(JSON.parse(page.fetches[0].init.body), {
+    map: { a: 1, 2: [9] },
+    bytes: [1, 2],
+    foreign: [7, 7],
+    buffer: [3, 4],
+    hook: { kind: 'hooked', inner: [5] },
+    channel: '__CHANNEL__:42',
+    notChannel: { __SASH_CHANNEL__: true, id: '42' },
+    shorts: { 0: 6, 1: 7 },
+    list: [null, {}],
+  });
+});
+
+test('a Channel from the global API travels as its marker text', async () => {
+  const page = makePage();
+  const seen = [];
+  const channel = new page.api.core.Channel((m) => seen.push(m));
+  page.api.core.invoke('stream', { onEvent: channel });
+  assert.strictEqual(JSON.parse(page.fetches[0].init.body).onEvent, '__CHANNEL__:' + channel.id);
+  page.window['_' + channel.id]('one');
+  page.window['_' + channel.id]('two');
+  assert.deepStrictEqual(seen, ['one', 'two']);
+});
+
+test('options.headers are added last and can replace the bridge headers', async () => {
+  const page = makePage();
+  page.api.core.invoke('x', { a: 1 }, { headers: { 'Content-Type': 'text/plain', 'X-Trace': '7' } });
+  const init = page.fetches[0].init;
+  assert.strictEqual(header(init, 'Content-Type'), 'text/plain');
+  assert.strictEqual(header(init, 'X-Trace'), '7');
+  assert.strictEqual(header(init, 'Sash-Invoke-Key'), dump.invokeKey);
+  assert.strictEqual(init.body, '{"a":1}');
+});
+
+test('replies are read by the content type before the first comma', async () => {
+  const page = makePage();
+  const text = page.api.core.invoke('a');
+  reply(page.fetches[0], 'unknown content type', { 'Content-Type': 'text/plain' }, 500);
+  await assert.rejects(text, (e) => e === 'unknown content type');
+
+  const bytes = page.api.core.invoke('b');
+  reply(page.fetches[1], new Uint8Array([1, 2, 255]), {
+    'Content-Type': 'application/octet-stream',
+    'Sash-Response': 'ok',
+  });
+  assert.deepStrictEqual([...new Uint8Array(await bytes)], [1, 2, 255]);
+
+  const listed = page.api.core.invoke('c');
+  reply(page.fetches[2], '{"a":[1]}', { 'Content-Type': 'application/json, text/plain', 'Sash-Response': 'ok' });
+  assert.strictEqual(JSON.stringify(await listed), '{"a":[1]}');
+
+  const parameters = page.api.core.invoke('d');
+  reply(page.fetches[3], '{"a":1}', { 'Content-Type': 'application/json; charset=utf-8', 'Sash-Response': 'ok' });
+  assert.ok((await parameters) instanceof ArrayBuffer);
+});
+
+test('a reply for a page that lost its callbacks only warns', async () => {
+  const page = makePage();
+  page.api.core.invoke('slow').catch(() => {});
+  const call = page.fetches[0];
+  const [callback, error] = callbacksOf(call);
+  delete page.window['_' + callback];
+  delete page.window['_' + error];
+  replyJson(call, 1);
+  await settle();
+  assert.strictEqual(page.warnings.length, 1);
+  assert.ok(page.warnings[0].includes('_' + callback), page.warnings[0]);
+});
+
+test('a payload JSON cannot hold rejects the call and leaves no callbacks', async () => {
+  const page = makePage();
+  const before = Object.keys(page.window).filter((k) => /^_\d+$/.test(k)).length;
+  const cyclic = page.run('var o = {}; o.self = o; o');
+  await assert.rejects(page.api.core.invoke('x', cyclic), (e) => e.name === 'TypeError');
+  await assert.rejects(page.api.core.invoke('x', { n: 1n }), (e) => e.name === 'TypeError');
+  assert.strictEqual(Object.keys(page.window).filter((k) => /^_\d+$/.test(k)).length, before);
+  assert.strictEqual(page.fetches.length, 0);
+});
+
+// ---- message transport ------------------------------------------------------
+
+test('after the endpoint fails the call and all later ones go by message', async () => {
+  const page = makePage();
+  const first = page.api.core.invoke('greet', { name: 'Ada' }, { headers: { 'X-A': '1' } });
+  const [callback, error] = callbacksOf(page.fetches[0]);
+  page.fetches[0].reject(new TypeError('Load failed'));
+  await settle();
+  assert.strictEqual(page.warnings.length, 1);
+  assert.strictEqual(page.posted.length, 1);
+  assert.deepStrictEqual(JSON.parse(page.posted[0]), {
+    cmd: 'greet',
+    callback,
+    error,
+    payload: { name: 'Ada' },
+    options: { headers: { 'X-A': '1' }, customProtocolIpcBlocked: true },
+    invokeKey: dump.invokeKey,
+  });
+  page.window['_' + callback]('Hello, Ada!');
+  assert.strictEqual(await first, 'Hello, Ada!');
+  assert.ok(!hasGlobal(page, error));
+
+  page.run('__SASH__.core.invoke("upload", new Uint8Array([1, 2]))');
+  page.run('__SASH__.core.invoke("upload", new Int16Array([3]))');
+  page.run('__SASH__.core.invoke("upload", [4, 5])');
+  assert.strictEqual(page.fetches.length, 1);
+  assert.deepStrictEqual(page.posted.slice(1).map((t) => JSON.parse(t).payload), [[1, 2], { 0: 3 }, [4, 5]]);
+  assert.strictEqual(JSON.parse(page.posted[1]).options.customProtocolIpcBlocked, true);
+});
+
+test('a page cannot read the invoke key by replacing what the transport uses', async () => {
+  const page = makePage();
+  const seen = [];
+  page.window.seen = seen;
+  const realSet = Headers.prototype.set; // Headers is shared with this harness
+  page.run(`
+    window.fetch = function () { seen.push('fetch'); return new Promise(function () {}); };
+    JSON.stringify = function () { seen.push('stringify'); return '{}'; };
+    Headers.prototype.set = function () { seen.push('set'); };
+    Object.prototype.toJSON = function () { seen.push(Object.keys(this).join()); return this; };
+  `);
+  try {
+    page.api.core.invoke('x', { a: 1 });
+    page.fetches[0].reject(new TypeError('blocked'));
+    await settle();
+    assert.strictEqual(page.posted.length, 1);
+    assert.strictEqual(JSON.parse(page.posted[0]).invokeKey, dump.invokeKey);
+    assert.ok(seen.every((entry) => !/invokeKey|cmd/.test(entry)), seen.join(' | '));
+    assert.ok(!seen.includes('fetch') && !seen.includes('stringify') && !seen.includes('set'));
+  } finally {
+    Headers.prototype.set = realSet;
+  }
+});
+
+// ---- queue, callbacks and the rest of the bridge object ---------------------
+
+test('calls made before ipc exists wait and go out in order once it does', async () => {
+  const page = makePage();
+  const ipc = page.bridge.ipc;
+  delete page.bridge.ipc;
+  page.api.core.invoke('first');
+  page.api.core.invoke('second');
+  assert.strictEqual(page.fetches.length, 0);
+  assert.strictEqual(page.timers.size, 1);
+  const [timer] = page.timers.values();
+  assert.strictEqual(timer.ms, 50);
+  timer.fn(); // still no ipc: nothing moves
+  assert.strictEqual(page.fetches.length, 0);
+  page.bridge.ipc = ipc;
+  timer.fn();
+  assert.deepStrictEqual(page.fetches.map((f) => f.url), ['ipc://localhost/first', 'ipc://localhost/second']);
+  assert.strictEqual(page.timers.size, 0);
+});
+
+test('transformCallback registers a fixed, removable global', async () => {
+  const page = makePage();
+  const results = [];
+  const once = page.bridge.transformCallback((v) => { results.push(v); return v * 2; }, true);
+  const many = page.bridge.transformCallback((v) => results.push(v), false);
+  const none = page.bridge.transformCallback(undefined, false);
+  const descriptor = Object.getOwnPropertyDescriptor(page.window, '_' + once);
+  assert.strictEqual(descriptor.writable, false);
+  assert.strictEqual(descriptor.configurable, true);
+  assert.strictEqual(page.window['_' + once](21), 42);
+  assert.ok(!hasGlobal(page, once));
+  page.window['_' + many](1);
+  page.window['_' + many](2);
+  assert.ok(hasGlobal(page, many));
+  assert.strictEqual(page.window['_' + none]('x'), undefined);
+  assert.deepStrictEqual(results, [21, 1, 2]);
+  assert.ok(Object.isFrozen(page.bridge.ipc));
+});
+
+test('convertFileSrc names the custom protocol at localhost', async () => {
+  const page = makePage();
+  assert.strictEqual(page.bridge.convertFileSrc('/tmp/a b#c.png'), 'asset://localhost/%2Ftmp%2Fa%20b%23c.png');
+  assert.strictEqual(page.api.core.convertFileSrc('plugin:x|y', 'ipc'), 'ipc://localhost/plugin%3Ax%7Cy');
+});
+
+test('marker, metadata, path values and the pattern record are in place', async () => {
+  const page = makePage();
+  assert.strictEqual(page.window.isSash, true);
+  page.run('isSash = false;');
+  assert.strictEqual(page.window.isSash, true);
+  assert.strictEqual(page.api.core.isSash(), true);
+  assert.strictEqual(page.bridge.metadata.currentWindow.label, 'main');
+  assert.strictEqual(page.bridge.metadata.currentWebview.label, dump.webviewLabel);
+  assert.strictEqual(page.bridge.plugins.path.sep, '/');
+  assert.strictEqual(page.api.path.delimiter(), ':');
+  assert.strictEqual(page.window.__SASH_PATTERN__.pattern, 'brownfield');
+  assert.ok(Object.isFrozen(page.window.__SASH_PATTERN__));
+});
+
+test('the event delivery function calls each listed listener with its id', async () => {
+  const page = makePage();
+  const calls = [];
+  page.window.calls = calls;
+  page.run(`
+    Object.defineProperty(window, '__internal_unstable_listeners_object_id__', { value: Object.create(null) });
+    window.__internal_unstable_listeners_object_id__['sash://resize'] = {
+      1: { target: { kind: 'Any' }, handler: function (e) { calls.push(['one', e.id, e.payload.width]); throw new Error('boom'); } },
+      2: { target: { kind: 'Any' }, handler: function (e) { calls.push(['two', e.id, e.event]); } },
+    };
+    __internal_unstable_listeners_function_id__({ event: 'sash://resize', payload: { width: 5 } }, [2, 1, 3]);
+    __internal_unstable_listeners_function_id__({ event: 'sash://move', payload: null }, [1]);
+  `);
+  assert.strictEqual(JSON.stringify(calls), JSON.stringify([['two', 2, 'sash://resize'], ['one', 1, 5]]));
+  assert.strictEqual(page.errors.length, 1);
+});
+
+// ---- global API -------------------------------------------------------------
+
+test('the global API has its members and calls built-in commands through invoke', async () => {
+  const page = makePage();
+  assert.deepStrictEqual(Object.keys(page.api).sort(), ['app', 'core', 'dpi', 'event', 'image', 'menu', 'mocks',
+    'path', 'tray', 'webview', 'webviewWindow', 'window']);
+  page.run('__SASH__ = null;');
+  assert.ok(page.window.__SASH__);
+  Object.defineProperty(page.api, 'opener', { value: {}, writable: false });
+
+  page.api.window.getCurrentWindow().setTitle('Hi');
+  page.api.app.getVersion();
+  page.api.path.join('a', 'b');
+  page.run('__SASH__.window.getCurrentWindow().setSize(new __SASH__.dpi.LogicalSize(4, 3))');
+  const sent = page.fetches.map((f) => [decodeURIComponent(f.url.slice('ipc://localhost/'.length)), f.init.body]);
+  assert.deepStrictEqual(sent, [
+    ['plugin:window|set_title', '{"label":"main","value":"Hi"}'],
+    ['plugin:app|version', '{}'],
+    ['plugin:path|join', '{"paths":["a","b"]}'],
+    ['plugin:window|set_size', '{"label":"main","value":{"Logical":{"width":4,"height":3}}}'],
+  ]);
+
+  const size = page.api.window.getCurrentWindow().innerSize();
+  replyJson(page.fetches[4], { width: 1200, height: 800 });
+  const physical = await size;
+  assert.strictEqual(physical.toLogical(2).width, 600);
+});
+
+test('event.listen registers a callback and its remover unlistens', async () => {
+  const page = makePage();
+  const got = [];
+  const listening = page.api.event.listen('sash://resize', (e) => got.push(e.payload));
+  const body = JSON.parse(page.fetches[0].init.body);
+  assert.deepStrictEqual(body.target, { kind: 'Any' });
+  assert.strictEqual(body.event, 'sash://resize');
+  page.window['_' + body.handler]({ payload: 1 });
+  replyJson(page.fetches[0], 99);
+  const remove = await listening;
+  const unlistening = remove();
+  replyJson(page.fetches[1], null);
+  await unlistening;
+  assert.strictEqual(page.fetches[1].url, 'ipc://localhost/plugin%3Aevent%7Cunlisten');
+  assert.strictEqual(page.fetches[1].init.body, '{"event":"sash://resize","eventId":99}');
+  assert.ok(!hasGlobal(page, body.handler));
+  assert.deepStrictEqual(got, [1]);
+});
+
+test('mocks stand in for the native side until cleared', async () => {
+  const page = makePage();
+  page.api.mocks.mockIPC((cmd, args) => cmd + ':' + args.n);
+  assert.strictEqual(await page.api.core.invoke('double', { n: 2 }), 'double:2');
+  page.api.mocks.mockWindows('other');
+  assert.strictEqual(page.api.window.getCurrentWindow().label, 'other');
+  page.api.mocks.clearMocks();
+  page.api.core.invoke('real');
+  assert.strictEqual(page.fetches.length, 1);
+  assert.strictEqual(page.api.window.getCurrentWindow().label, 'main');
+});
+
+// ---- native reply and error scripts -----------------------------------------
+
+test('reply scripts hand every kind of value to the right callback', async () => {
+  for (const c of dump.replies) {
+    const page = makePage();
+    let received;
+    let which;
+    page.window._11 = (v) => { received = v; which = 11; };
+    page.window._22 = (v) => { received = v; which = 22; };
+    page.run(c.script);
+    assert.strictEqual(which, c.callback, c.name);
+    assert.strictEqual(JSON.stringify(received), JSON.stringify(c.expect), c.name);
+  }
+  const page = makePage();
+  page.run(dump.replies[0].script);
+  assert.strictEqual(page.warnings.length, 1);
+  assert.ok(page.warnings[0].includes('_11'));
+});
+
+test('the console error script writes the JSON error text', async () => {
+  const page = makePage();
+  page.run(dump.consoleError);
+  assert.deepStrictEqual(page.errors, ['JSON error: expected value at line 1 column 1']);
+});
+
+// ---- window.ipc and its isolated-world forwarder ------------------------------
+
+function makeFrame(top) {
+  const posted = [];
+  const frame = new EventTarget();
+  Object.assign(frame, {
+    CustomEvent,
+    EventTarget,
+    location: { href: 'http://app.example.com/vornaset' },
+    webkit: { messageHandlers: { sash_ipc: { postMessage: (text) => posted.push(text) } } },
+  });
+  frame.top = top ? frame : {};
+  const context = vm.createContext({ window: frame });
+  vm.runInContext(S.ipc, context);
+  vm.runInContext(S.ipc_forwarder, context);
+  return { frame, posted, context };
+}
+
+test('window.ipc passes texts to the host through the forwarder only', async () => {
+  const { frame, posted, context } = makeFrame(true);
+  const spied = [];
+  frame.addEventListener('__sash_ipc_forward__', (e) => spied.push(e.detail), true);
+  frame.addEventListener('__sash_ipc_forward__', (e) => spied.push(e.detail));
+  vm.runInContext('window.ipc.postMessage("{\\"cmd\\":\\"greet\\"}"); window.ipc.postMessage(42);', context);
+  assert.deepStrictEqual(posted.map((t) => JSON.parse(t)), [
+    { message: '{"cmd":"greet"}', url: 'http://app.example.com/vornaset', top: true },
+    { message: '42', url: 'http://app.example.com/vornaset', top: true },
+  ]);
+  assert.deepStrictEqual(spied, []);
+
+  const descriptor = Object.getOwnPropertyDescriptor(frame, 'ipc');
+  assert.strictEqual(descriptor.writable, false);
+  assert.strictEqual(descriptor.configurable, false);
+  assert.ok(Object.isFrozen(frame.ipc));
+  frame.CustomEvent = function () { throw new Error('replaced'); };
+  frame.ipc.postMessage('still');
+  assert.strictEqual(JSON.parse(posted[2]).message, 'still');
+
+  const inner = makeFrame(false);
+  inner.frame.ipc.postMessage('x');
+  assert.strictEqual(JSON.parse(inner.posted[0]).top, false);
+});
+
+// ---- runner -----------------------------------------------------------------
+
+// A test that awaits something that never happens would otherwise let node
+// run out of work and exit quietly with status 0.
+let finished = false;
+process.on('exit', () => {
+  if (!finished) {
+    console.log('FAIL a test never finished');
+    process.exitCode = 1;
+  }
+});
+
+(async () => {
+  let failed = 0;
+  for (const t of tests) {
+    try {
+      await t.fn();
+      console.log('ok   ' + t.name);
+    } catch (e) {
+      failed++;
+      console.log('FAIL ' + t.name + '\n' + (e && e.stack ? e.stack : e));
+    }
+  }
+  finished = true;
+  console.log(`${tests.length - failed} of ${tests.length} passed`);
+  process.exit(failed ? 1 : 0);
+})();
