@@ -11,6 +11,8 @@ namespace {
 class GuiStub : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!PACKAGING_CONFIGURED) FAIL() << "native/packaging is not part of this build: "
+                                  "native/CMakeLists.txt must add_subdirectory(packaging)";
     if (std::string_view(STUB_FILE).empty()) GTEST_SKIP() << STUB_SKIP_REASON;
     const auto bytes = file_bytes(STUB_FILE);
     ASSERT_FALSE(bytes.empty()) << STUB_FILE << " is missing or empty";
