@@ -35,10 +35,10 @@ class PrivateOriginHandler {
   PrivateOriginHandler(const AssetTable& table, std::string window_origin, LogSink log = {},
                        std::string protocol = std::string(kPrivateProtocol));
 
-  // Only the address is read: every method, header set and body gets the same answer.
   // The table must outlive the handler.
   PrivateOriginHandler(const AssetTable&&, std::string, LogSink = {}, std::string = {}) = delete;
 
+  // Only the address is read: every method, header set and body gets the same answer.
   HttpResponse handle(const HttpRequest& request) const { return handle(request.uri); }
   HttpResponse handle(std::string_view address) const;
 

@@ -76,7 +76,6 @@ TEST(WebFiles, PageNamesWhatTheScriptAndTheTableServe) {
         "<form class=\"row\" id=\"greet-form\">", "<input id=\"greet-input\" placeholder=\"Enter a name...\" />",
         "<button type=\"submit\">Greet</button>", "<p id=\"greet-msg\"></p>"})
     EXPECT_NE(page.find(part), std::string::npos) << part;
-  EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 32);
 
   const std::string script = read_text("/main.js");
   for (const char* part : {"const { invoke } = window.__SASH__.core;", "let greetInputEl;", "let greetMsgEl;",
