@@ -15,6 +15,8 @@
 
 namespace sash {
 
+class WindowQueries;  // sash/window_queries.hpp
+
 struct PageScript {
   std::string source;
   bool all_frames = false;  // every frame, or the top-level document only
@@ -54,6 +56,8 @@ class Host {
   virtual Result<int> run(std::function<Result<void>()> on_ready) = 0;
   // Makes a window and its web view from an entry (on the loop's thread).
   virtual Result<void> create_window(const WindowConfig& entry) = 0;
+  // What the window area may ask about the live windows.
+  virtual WindowQueries& window_queries() = 0;
 };
 
 }  // namespace sash

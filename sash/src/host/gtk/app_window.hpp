@@ -35,10 +35,6 @@ class AppWindow {
   GtkHost* host() const { return &host_; }
   void view_closed() { view_ = nullptr; }
 
-  // The isolated world and handler through which pages post messages.
-  static constexpr const char* kMessageWorld = "sash";
-  static constexpr const char* kMessageHandler = "sash_ipc";
-
  private:
   AppWindow(GtkHost& host, const WindowConfig& entry) : host_(host), entry_(entry) {}
   Result<void> build_window(IconView default_icon);

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "app_window.hpp"
+#include "sash/host/gtk.hpp"
 #include "web_engine.hpp"
 
 namespace sash::gtk {
@@ -53,6 +54,7 @@ Result<void> GtkHost::create_window(const WindowConfig& entry) {
   auto window = AppWindow::create(*this, *engine_, entry, default_icon_);
   if (!window) return Error{window.error()};
   windows_.emplace(entry.label, std::move(*window));
+  order_.push_back(entry.label);
   return {};
 }
 
@@ -69,10 +71,15 @@ AppWindow* GtkHost::window(const std::string& label) {
 
 void GtkHost::window_destroyed(const std::string& label) {
   windows_.erase(label);
+  std::erase(order_, label);
   if (windows_.empty()) {
     exit_status_ = 0;
     gtk_main_quit();
   }
+}
+
+std::unique_ptr<Host> make_host(App& app) {
+  return std::make_unique<GtkHost>(app.context().config, app.context().default_window_icon, app);
 }
 
 }  // namespace sash::gtk

@@ -9,6 +9,7 @@
 
 #include "gobject_ptr.hpp"
 #include "sash/host.hpp"
+#include "window_state.hpp"
 
 namespace sash::gtk {
 
@@ -23,12 +24,14 @@ class GtkHost : public Host {
   Result<void> init() override;
   Result<int> run(std::function<Result<void>()> on_ready) override;
   Result<void> create_window(const WindowConfig& entry) override;
+  WindowQueries& window_queries() override { return queries_; }
 
   // The window whose web view is `view`, or none (popups and closed views).
   AppWindow* window_for_view(WebKitWebView* view);
   AppWindow* window(const std::string& label);
   WebViewServices& services() { return services_; }
   void window_destroyed(const std::string& label);
+  std::vector<std::string> labels() const { return order_; }  // in creation order
 
  private:
   const Config& config_;
@@ -36,6 +39,8 @@ class GtkHost : public Host {
   WebViewServices& services_;
   std::unique_ptr<WebEngine> engine_;
   std::map<std::string, std::unique_ptr<AppWindow>> windows_;
+  std::vector<std::string> order_;
+  GtkWindowQueries queries_{*this};
   std::optional<Error> ready_error_;
   int exit_status_ = 0;
 };

@@ -7,6 +7,8 @@
 #include "main_thread.hpp"
 #include "popup_window.hpp"
 #include "sash/bridge/forwarded_message.hpp"
+#include "sash/bridge/names.hpp"
+#include "sash/url.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -49,14 +51,12 @@ void message_received(WebKitUserContentManager*, JSCValue* value, gpointer data)
   auto* self = static_cast<AppWindow*>(data);
   if (!self->view() || !jsc_value_is_string(value)) return;
   GCharPtr text(jsc_value_to_string(value));
-  auto message = parse_forwarded_message(text.get());
+  auto message = bridge::parse_forwarded_message(text.get());
   // Only the top document speaks for the view; frames of other origins must not.
   if (!message || !message->top) return;
-  auto page = Url::parse(message->url);
-  if (!page) return;
   const std::string label = self->label();
   GtkHost* host = self->host();
-  host->services().receive_message(self->source(), message->message, *page, [host, label](std::string script) {
+  host->services().receive_message(self->source(), message->message, message->page, [host, label](std::string script) {
     run_on_main_thread([host, label, script = std::move(script)] {
       if (AppWindow* window = host->window(label)) window->evaluate(script);
     });
@@ -76,9 +76,12 @@ void AppWindow::connect_view_signals() {
   g_signal_connect(view_, "close", G_CALLBACK(close_view), this);
   g_signal_connect(view_, "create", G_CALLBACK(create_popup), this);
   if (!entry_.zoom_hotkeys_enabled) g_signal_connect(view_, "notify::zoom-level", G_CALLBACK(keep_zoom), nullptr);
-  webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), kMessageHandler, kMessageWorld);
-  g_signal_connect(content_.get(), (std::string("script-message-received::") + kMessageHandler).c_str(),
-                   G_CALLBACK(message_received), this);
+  // The handler exists only in the forwarder's isolated world: page script
+  // (and frames of other origins) cannot post to it directly.
+  const std::string handler(bridge::kMessageHandler), world(bridge::kIsolatedWorld);
+  webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), handler.c_str(), world.c_str());
+  g_signal_connect(content_.get(), ("script-message-received::" + handler).c_str(), G_CALLBACK(message_received),
+                   this);
 }
 
 }  // namespace sash::gtk

@@ -1,0 +1,115 @@
+#include "sash/app.hpp"
+
+#include "app_core.hpp"
+#include "first_address.hpp"
+#include "page_script_list.hpp"
+#include "sash/asset_handler.hpp"
+#include "sash/bridge/endpoint.hpp"
+#include "sash/bridge/posted_message.hpp"
+#include "sash/bridge/reply_script.hpp"
+#include "sash/fatal.hpp"
+
+namespace sash {
+
+Builder::Builder(const RandomSource& random) {
+  auto key = draw_invoke_key(random);
+  if (!key) fatal("called `unwrap` on an error result: " + key.error());
+  invoke_key_ = std::move(*key);
+}
+
+Builder& Builder::plugin(std::unique_ptr<Plugin> plugin) {
+  for (auto& existing : plugins_) {
+    if (existing->name() == plugin->name()) {
+      existing = std::move(plugin);
+      return *this;
+    }
+  }
+  plugins_.push_back(std::move(plugin));
+  return *this;
+}
+
+Builder& Builder::invoke_handler(CommandHandler handler) {
+  commands_ = std::move(handler);
+  return *this;
+}
+
+App::App(Builder builder, Context context)
+    : context_(std::move(context)),
+      invoke_key_(builder.invoke_key_),
+      core_(std::make_unique<AppCore>(context_, invoke_key_, std::move(builder.plugins_),
+                                      std::move(builder.commands_))) {}
+
+App::~App() = default;
+
+Result<void> App::setup(WindowQueries& windows) { return core_->setup(windows); }
+
+Result<void> App::create_windows(Host& host) {
+  for (const auto& entry : context_.config.app.windows) {
+    if (!entry.create) continue;
+    if (auto made = host.create_window(entry); !made) return made;
+  }
+  return {};  // no asset set-up or set-up hook of its own
+}
+
+Result<std::string> App::first_address(const WindowConfig& entry) { return sash::first_address(entry.url); }
+
+std::string App::window_origin(const WindowConfig& entry) {
+  return first_window_origin(entry.url, entry.use_https_scheme);
+}
+
+std::vector<PageScript> App::page_scripts(const CallSource& view) {
+  const WindowConfig* entry = nullptr;
+  for (const auto& w : context_.config.app.windows)
+    if (w.label == view.window_label) entry = &w;
+  PageScriptInputs inputs;
+  inputs.params.invoke_key = invoke_key_;
+  inputs.params.window_label = view.window_label;
+  inputs.params.webview_label = view.webview_label;
+  inputs.params.use_https_scheme = entry && entry->use_https_scheme;
+  inputs.params.freeze_prototype = context_.config.app.freeze_prototype;
+  inputs.plugin_scripts = core_->plugin_scripts(inputs.params);
+  inputs.global_api_scripts = context_.global_api_scripts;
+  inputs.with_global_api = context_.config.app.with_global_api;
+  return page_script_list(inputs);
+}
+
+HttpResponse App::serve_private_origin(const std::string& window_origin, const HttpRequest& request) {
+  // Made per request: the handler is two pointers and a text, and keeps no state.
+  return PrivateOriginHandler(*context_.assets, window_origin).handle(request);
+}
+
+void App::serve_endpoint(const CallSource& view, HttpRequest request, std::function<void(HttpResponse)> respond) {
+  if (view.window_label.empty()) {
+    respond(bridge::webview_gone_response());
+    return;
+  }
+  auto read = bridge::read_endpoint_request(std::move(request));
+  if (auto* response = std::get_if<HttpResponse>(&read)) {
+    respond(std::move(*response));
+    return;
+  }
+  core_->dispatcher().dispatch(std::move(std::get<CallRecord>(read)), view,
+                               [respond = std::move(respond)](Reply reply) {
+                                 respond(bridge::endpoint_response(std::move(reply)));
+                               });
+}
+
+void App::receive_message(const CallSource& view, const std::string& text, const Url& page,
+                          std::function<void(std::string)> evaluate) {
+  auto message = bridge::read_posted_message(text, page);
+  if (!message) {
+    evaluate(bridge::console_error_script(message.error()));
+    return;
+  }
+  const auto callback = message->call.callback, error = message->call.error;
+  core_->dispatcher().dispatch(std::move(message->call), view,
+                               [evaluate = std::move(evaluate), callback, error](Reply reply) {
+                                 evaluate(bridge::reply_script(reply, callback, error));
+                               });
+}
+
+bool App::allow_navigation(const CallSource&, const Url& url) { return core_->allow_navigation(url); }
+
+void App::page_load(const CallSource&, const Url&, bool) {}  // no page-load hook is installed
+
+}  // namespace sash

@@ -1,0 +1,34 @@
+#include "app_core.hpp"
+
+#include "channel_area.hpp"
+#include "sash/base_directories.hpp"
+#include "sash/builtin_areas.hpp"
+#include "sash/private_origin.hpp"
+
+namespace sash {
+
+AppCore::AppCore(const Context& context, const std::string& invoke_key, std::vector<std::unique_ptr<Plugin>> plugins,
+                 CommandHandler commands)
+    : context_(context) {
+  for (auto& plugin : plugins) registry_.add(std::move(plugin));
+  dispatcher_ = std::make_unique<CommandDispatcher>(invoke_key, *context.permissions, registry_, std::move(commands),
+                                                    PrivateOrigin{std::string(kPrivateProtocol), "localhost"});
+}
+
+AppCore::~AppCore() = default;
+
+Result<void> AppCore::setup(WindowQueries& windows) {
+  const PluginServices services{&context_, context_.permissions.get(), &tasks_};
+  // Each built-in area is set up as it is registered, in the fixed area order.
+  BuiltinAreaInputs inputs{context_.package, context_.config.identifier, system_base_directories()};
+  for (auto& area : make_builtin_areas(std::move(inputs), windows))
+    if (auto added = registry_.add_and_setup(std::move(area), services); !added) return added;
+  registry_.add(std::make_unique<ChannelArea>());
+  return registry_.setup(services);
+}
+
+std::vector<std::string> AppCore::plugin_scripts(const bridge::BridgeScriptParams&) const {
+  return registry_.page_scripts();
+}
+
+}  // namespace sash

@@ -1,0 +1,39 @@
+// The parts of the application behind its services: plugins, dispatch and the
+// background task pool.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sash/bridge/page_scripts.hpp"
+#include "sash/context.hpp"
+#include "sash/dispatch.hpp"
+#include "sash/plugin_registry.hpp"
+#include "sash/task_pool.hpp"
+
+namespace sash {
+
+class WindowQueries;
+
+class AppCore {
+ public:
+  AppCore(const Context& context, const std::string& invoke_key, std::vector<std::unique_ptr<Plugin>> plugins,
+          CommandHandler commands);
+  ~AppCore();
+
+  // Registers the built-in areas, then the channel area, then sets up every plugin.
+  Result<void> setup(WindowQueries& windows);
+  Dispatcher& dispatcher() { return *dispatcher_; }
+  // Every plugin's page script in plugin order, with the per-view values written in.
+  std::vector<std::string> plugin_scripts(const bridge::BridgeScriptParams& params) const;
+  bool allow_navigation(const Url& url) const { return registry_.allow_navigation(url); }
+
+ private:
+  const Context& context_;
+  TaskPool tasks_;
+  PluginRegistry registry_;
+  std::unique_ptr<CommandDispatcher> dispatcher_;
+};
+
+}  // namespace sash

@@ -1,0 +1,22 @@
+// The live windows as the window and web view areas see them.
+#pragma once
+
+#include "sash/window_queries.hpp"
+
+namespace sash::gtk {
+
+class GtkHost;
+
+class GtkWindowQueries : public WindowQueries {
+ public:
+  explicit GtkWindowQueries(GtkHost& host) : host_(host) {}
+  std::vector<std::string> window_labels() const override;
+  std::optional<WindowState> window(std::string_view label) const override;
+  std::vector<WebviewState> webviews() const override;
+  std::optional<WebviewState> webview(std::string_view label) const override;
+
+ private:
+  GtkHost& host_;
+};
+
+}  // namespace sash::gtk

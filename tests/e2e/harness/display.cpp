@@ -1,0 +1,63 @@
+#include "harness/display.hpp"
+
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <regex>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+
+Display::Display(bool with_window_manager) {
+  // Xvfb picks a free display number itself and writes it to the given descriptor.
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  server_ = std::make_unique<Process>(std::vector<std::string>{
+      "/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1200x24", "-nolisten", "tcp",
+      "-noreset"});
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) throw std::runtime_error("Xvfb did not start: " + server_->stderr_text());
+  name_ = ":" + number;
+  if (with_window_manager) {
+    window_manager_ = std::make_unique<Process>(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"},
+                                                std::map<std::string, std::string>{{"DISPLAY", name_}});
+    // Openbox owns the WM_S0 selection once it manages the screen.
+    for (int i = 0; i < 500 && tool("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+Display::~Display() {
+  window_manager_.reset();
+  server_.reset();
+}
+
+std::string Display::tool(const std::string& command) const {
+  const std::string line = "DISPLAY=" + name_ + " " + command + " 2>/dev/null";
+  std::string out;
+  if (FILE* pipe = popen(line.c_str(), "r")) {
+    std::array<char, 4096> buf;
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+std::optional<WindowGeometry> find_window(const Display& display, const std::string& title) {
+  const std::string info = display.tool("xwininfo -name '" + title + "'");
+  std::smatch w, h;
+  static const std::regex width(R"(Width: (\d+))"), height(R"(Height: (\d+))");
+  if (info.find("Map State: IsViewable") == std::string::npos) return std::nullopt;
+  if (!std::regex_search(info, w, width) || !std::regex_search(info, h, height)) return std::nullopt;
+  return WindowGeometry{std::stoi(w[1]), std::stoi(h[1])};
+}
+
+}  // namespace e2e

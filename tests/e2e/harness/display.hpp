@@ -1,0 +1,33 @@
+// A private X server (and, when a test needs one, a window manager) for one test.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "harness/process.hpp"
+
+namespace e2e {
+
+class Display {
+ public:
+  explicit Display(bool with_window_manager = false);
+  ~Display();
+  const std::string& name() const { return name_; }  // ":N"
+  // Runs an X client tool against this display and returns its output.
+  std::string tool(const std::string& command) const;
+
+ private:
+  std::string name_;
+  std::unique_ptr<Process> server_;
+  std::unique_ptr<Process> window_manager_;
+};
+
+struct WindowGeometry {
+  int width = 0, height = 0;
+};
+
+// The geometry of the top-level window titled `title`, once it is mapped.
+std::optional<WindowGeometry> find_window(const Display& display, const std::string& title);
+
+}  // namespace e2e

@@ -1,0 +1,117 @@
+#include "harness/page_server.hpp"
+
+#include <libsoup/soup.h>
+
+#include <deque>
+#include <stdexcept>
+
+namespace e2e {
+
+struct PageServer::Impl {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::map<std::string, std::pair<std::string, std::string>> pages;  // path -> (type, body)
+  std::map<std::string, std::deque<json>> reports;
+  int port = 0;
+  bool started = false;
+  GMainContext* context = nullptr;
+  GMainLoop* loop = nullptr;
+  std::thread thread;
+
+  static void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    const std::string p = path;
+    soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Cache-Control", "no-store");
+    if (p.rfind("/report/", 0) == 0) {
+      SoupMessageBody* body = soup_server_message_get_request_body(msg);
+      GBytes* bytes = soup_message_body_flatten(body);
+      gsize size = 0;
+      const char* text = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+      json value = json::parse(std::string(text ? text : "", size), nullptr, false);
+      g_bytes_unref(bytes);
+      {
+        std::lock_guard lock(self->mutex);
+        self->reports[p.substr(8)].push_back(std::move(value));
+      }
+      self->changed.notify_all();
+      soup_server_message_set_status(msg, 204, nullptr);
+      return;
+    }
+    std::lock_guard lock(self->mutex);
+    auto it = self->pages.find(p);
+    if (it == self->pages.end()) {
+      soup_server_message_set_status(msg, 404, nullptr);
+      return;
+    }
+    soup_server_message_set_status(msg, 200, nullptr);
+    soup_server_message_set_response(msg, it->second.first.c_str(), SOUP_MEMORY_COPY, it->second.second.data(),
+                                     it->second.second.size());
+  }
+};
+
+PageServer::PageServer() : impl_(new Impl) {
+  impl_->thread = std::thread([impl = impl_] {
+    impl->context = g_main_context_new();
+    g_main_context_push_thread_default(impl->context);
+    SoupServer* server = soup_server_new(nullptr, nullptr);
+    soup_server_add_handler(server, nullptr, Impl::handle, impl, nullptr);
+    GError* error = nullptr;
+    int port = -1;
+    if (soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+      GSList* uris = soup_server_get_uris(server);
+      port = g_uri_get_port(static_cast<GUri*>(uris->data));
+      g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    } else {
+      g_clear_error(&error);
+    }
+    impl->loop = g_main_loop_new(impl->context, FALSE);
+    {
+      std::lock_guard lock(impl->mutex);
+      impl->port = port;
+      impl->started = true;
+    }
+    impl->changed.notify_all();
+    if (port > 0) g_main_loop_run(impl->loop);
+    soup_server_disconnect(server);
+    g_object_unref(server);
+    g_main_loop_unref(impl->loop);
+    g_main_context_pop_thread_default(impl->context);
+    g_main_context_unref(impl->context);
+  });
+  std::unique_lock lock(impl_->mutex);
+  impl_->changed.wait(lock, [&] { return impl_->started; });
+  if (impl_->port <= 0) throw std::runtime_error("the test server could not listen on loopback");
+}
+
+PageServer::~PageServer() {
+  g_main_context_invoke(impl_->context, [](gpointer loop) -> gboolean {
+    g_main_loop_quit(static_cast<GMainLoop*>(loop));
+    return G_SOURCE_REMOVE;
+  }, impl_->loop);
+  impl_->thread.join();
+  delete impl_;
+}
+
+std::string PageServer::origin() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
+std::string PageServer::url(const std::string& path) const { return origin() + path; }
+
+void PageServer::page(const std::string& path, std::string body, std::string type) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->pages[path] = {std::move(type), std::move(body)};
+}
+
+std::optional<json> PageServer::next_report(const std::string& name, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(impl_->mutex);
+  if (!impl_->changed.wait_for(lock, timeout, [&] { return !impl_->reports[name].empty(); })) return std::nullopt;
+  json value = std::move(impl_->reports[name].front());
+  impl_->reports[name].pop_front();
+  return value;
+}
+
+const char* PageServer::report_script() {
+  return "<script>function report(name, value) {"
+         " return fetch('/report/' + name, {method: 'POST', body: JSON.stringify(value === undefined ? null : value)});"
+         " }</script>";
+}
+
+}  // namespace e2e

@@ -1,0 +1,42 @@
+// The loopback web server a test plays the hosted application with: it serves
+// the test's pages and collects what they report back (POST /report/<name>).
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace e2e {
+
+using nlohmann::json;
+
+class PageServer {
+ public:
+  PageServer();
+  ~PageServer();
+
+  // "http://127.0.0.1:<port><path>"
+  std::string url(const std::string& path) const;
+  std::string origin() const;
+  void page(const std::string& path, std::string body, std::string type = "text/html; charset=utf-8");
+
+  // The first report under `name` not yet taken, waiting up to `timeout`.
+  std::optional<json> next_report(const std::string& name,
+                                  std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+  // The script a page includes to report: report(name, value) POSTs JSON.
+  static const char* report_script();
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+}  // namespace e2e

@@ -1,0 +1,26 @@
+#include "harness/shell.hpp"
+
+namespace e2e {
+
+std::unique_ptr<Process> start_shell(const Display* display, const ShellOptions& options) {
+  std::vector<std::string> argv{options.binary};
+  if (!options.url.empty()) {
+    argv.push_back("--url");
+    argv.push_back(options.url);
+  }
+  argv.insert(argv.end(), options.extra_args.begin(), options.extra_args.end());
+  std::map<std::string, std::string> env{
+      {"DISPLAY", display ? display->name() : ""},
+      {"WAYLAND_DISPLAY", ""},
+      {"DBUS_SESSION_BUS_ADDRESS", ""},
+      {"XDG_DATA_HOME", options.data_home.string()},
+      {"XDG_CACHE_HOME", (options.data_home / "cache").string()},
+      {"GDK_BACKEND", "x11"},
+      {"LIBGL_ALWAYS_SOFTWARE", "1"},
+      // Root in a container has no user namespace for the engine's sandbox.
+      {"WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1"},
+  };
+  return std::make_unique<Process>(argv, env);
+}
+
+}  // namespace e2e

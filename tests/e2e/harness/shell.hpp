@@ -1,0 +1,23 @@
+// Runs the program under test on a display, with a profile folder of its own.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "harness/display.hpp"
+#include "harness/process.hpp"
+
+namespace e2e {
+
+struct ShellOptions {
+  std::string url;                          // the first window's address
+  std::filesystem::path data_home;          // XDG_DATA_HOME: where the profile folder goes
+  std::vector<std::string> extra_args;      // e.g. {"--fail", "context"}
+  std::string binary = TEST_SHELL_PATH;
+};
+
+std::unique_ptr<Process> start_shell(const Display* display, const ShellOptions& options);
+
+}  // namespace e2e

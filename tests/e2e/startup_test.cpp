@@ -1,0 +1,89 @@
+// Start-up as the user's shell sees it: the context thread, and every fatal
+// path ending with its report on standard error and status 101.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "harness/display.hpp"
+#include "harness/page_server.hpp"
+#include "harness/shell.hpp"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Startup, BuildsTheContextOnANamedThreadWithAnEightMebibyteStack) {
+  TempDir profile;
+  // No display: start-up ends after the context is built, which is all this needs.
+  auto shell = start_shell(nullptr, {"http://127.0.0.1:9/vornaset", profile.path(), {"--show-context-thread", "yes"}});
+  ASSERT_TRUE(shell->wait(60s));
+  EXPECT_NE(shell->stdout_text().find("context thread: comm=generated sash  name=generated sash context creation "
+                                      "stack=8388608\n"),
+            std::string::npos)
+      << shell->stdout_text();
+}
+
+struct FatalCase {
+  const char* name;
+  std::vector<std::string> args;
+  bool display;
+  std::string data_home_suffix;  // appended to a temp dir for XDG_DATA_HOME
+  std::vector<std::string> expected_lines;
+  bool creates_window_first = false;
+};
+
+class FatalPaths : public testing::TestWithParam<FatalCase> {};
+
+TEST_P(FatalPaths, EndWithTheirReportAndStatus101) {
+  const FatalCase& c = GetParam();
+  std::unique_ptr<Display> display;
+  if (c.display) display = std::make_unique<Display>();
+  PageServer server;
+  server.page("/vornaset", "<!doctype html><p>hosted</p>");
+  TempDir data_home;
+  if (!c.data_home_suffix.empty()) {
+    // A file where the profile's parent folder should be: the folder cannot be made.
+    std::ofstream(data_home.path() / "blocked") << "x";
+  }
+  auto shell = start_shell(display.get(), {server.url("/vornaset"), data_home.path() / c.data_home_suffix, c.args});
+  const auto status = shell->wait(60s);
+  ASSERT_TRUE(status) << c.name << " did not end";
+  EXPECT_EQ(*status, 101) << shell->stderr_text();
+  const std::string err = shell->stderr_text();
+  for (const auto& line : c.expected_lines) EXPECT_NE(err.find(line), std::string::npos) << err;
+  EXPECT_EQ(shell->stdout_text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, FatalPaths,
+    testing::Values(
+        FatalCase{"random", {"--fail", "random"}, false, "",
+                  {"thread 'main' panicked at ", "Resource temporarily unavailable (os error 11)"}},
+        FatalCase{"thread", {"--fail", "thread"}, false, "",
+                  {"thread 'main' panicked at ",
+                   "unable to create thread with 8MiB stack: Resource temporarily unavailable (os error 11)\n"}},
+        FatalCase{"context", {"--fail", "context"}, false, "",
+                  {"thread 'generated sash context creation' panicked at ",
+                   "the configuration could not be read\n",
+                   "\nthe generated Sash `Context` panicked during creation\n"}},
+        FatalCase{"no_display", {}, false, "",
+                  {"thread 'main' panicked at ", "error while running sash application: cannot open a display"}},
+        FatalCase{"profile", {}, true, "blocked/data",
+                  {"thread 'main' panicked at ", "Failed to setup app: Not a directory"}}),
+    [](const testing::TestParamInfo<FatalCase>& info) { return info.param.name; });
+
+TEST(Startup, TheProgramIgnoresItsArguments) {
+  // GTK would take --display from the command line; the program gives it none.
+  Display display;
+  TempDir profile;
+  ShellOptions options{"", profile.path(), {"--display=" + display.name(), "--help"}, VORNASET_BIN};
+  auto shell = start_shell(nullptr, options);
+  ASSERT_EQ(shell->wait(60s), 101);
+  EXPECT_NE(shell->stderr_text().find("error while running sash application: cannot open a display"),
+            std::string::npos)
+      << shell->stderr_text();
+}
+
+}  // namespace
+}  // namespace e2e

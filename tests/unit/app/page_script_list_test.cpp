@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "../../../sash/src/app/page_script_list.hpp"
+
+namespace sash {
+namespace {
+
+TEST(PageScriptList, RunsInTheFixedOrder) {
+  PageScriptInputs in;
+  in.params.invoke_key = "0123456789abcdefghij";
+  in.params.window_label = "main";
+  in.params.webview_label = "main";
+  in.plugin_scripts = {"/*opener click*/", "", "/*path*/"};
+  in.global_api_scripts = {"/*global api*/", "/*opener api*/"};
+  const auto list = page_script_list(in);
+
+  ASSERT_EQ(list.size(), 10u);
+  // Script 0 in every frame: the page's half in its own world, the forwarder isolated.
+  EXPECT_TRUE(list[0].all_frames);
+  EXPECT_EQ(list[0].world, "");
+  EXPECT_TRUE(list[1].all_frames);
+  EXPECT_EQ(list[1].world, "sash");
+  for (std::size_t i = 2; i < list.size(); ++i) {
+    EXPECT_FALSE(list[i].all_frames) << i;
+    EXPECT_EQ(list[i].world, "") << i;
+  }
+  EXPECT_EQ(list[2].source, bridge::marker_script());
+  EXPECT_EQ(list[3].source, bridge::transport_script(in.params));
+  EXPECT_EQ(list[4].source, bridge::metadata_script(in.params));
+  EXPECT_EQ(list[5].source, bridge::init_script(in.params));
+  EXPECT_EQ(list[6].source, "(function () { /*opener click*/ })();");
+  EXPECT_EQ(list[7].source, "(function () { /*path*/ })();");  // plugins without a script add nothing
+  EXPECT_EQ(list[8].source, "/*global api*/");
+  EXPECT_EQ(list[9].source, "/*opener api*/");
+}
+
+TEST(PageScriptList, GlobalApiOnlyWhenConfigured) {
+  PageScriptInputs in;
+  in.global_api_scripts = {"/*global api*/"};
+  in.with_global_api = false;
+  for (const auto& script : page_script_list(in)) EXPECT_NE(script.source, "/*global api*/");
+}
+
+TEST(PageScriptList, InvokeKeyAndLabelsAreWrittenAsLiterals) {
+  PageScriptInputs in;
+  in.params.invoke_key = "ab\"cd'ef</script>";
+  in.params.window_label = "ma\"in";
+  in.params.webview_label = "main";
+  const auto list = page_script_list(in);
+  EXPECT_NE(list[3].source.find(R"("ab\"cd'ef</script>")"), std::string::npos) << list[3].source;
+  EXPECT_NE(list[4].source.find(R"("ma\"in")"), std::string::npos) << list[4].source;
+}
+
+}  // namespace
+}  // namespace sash

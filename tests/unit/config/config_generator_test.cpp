@@ -1,0 +1,62 @@
+// Bad configuration sources stop the build with the file and the problem named.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+struct Run {
+  int status;
+  std::string output;
+};
+
+Run generate(const std::string& config_text, const std::string& extra = "") {
+  const auto dir = std::filesystem::temp_directory_path() / ("gen-config-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto config = dir / "sash.conf.json";
+  std::ofstream(config) << config_text;
+  const std::string command = std::string(SASH_GEN) + " config --config " + config.string() + " --out " +
+                              (dir / "out.cpp").string() + extra + " 2>&1";
+  Run run{0, ""};
+  FILE* pipe = popen(command.c_str(), "r");
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, pipe)) run.output += buf;
+  run.status = pclose(pipe);
+  std::filesystem::remove_all(dir);
+  return run;
+}
+
+const std::string kGood = R"({"productName": "p", "version": "1.2.3", "identifier": "com.example.p",
+  "app": {"windows": [{"label": "main", "url": "http://example.com/app"}]}})";
+
+TEST(ConfigGenerator, AcceptsAGoodSource) {
+  const Run run = generate(kGood);
+  EXPECT_EQ(run.status, 0) << run.output;
+}
+
+TEST(ConfigGenerator, RefusesBadSourcesNamingFileAndProblem) {
+  struct Case {
+    std::string text, extra, message;
+  } cases[] = {
+      {"{ not json", "", "sash.conf.json: not valid JSON"},
+      {R"({"productName": "p", "version": "1.2", "identifier": "x"})", "",
+       "sash.conf.json: version: \"1.2\" is not a semantic version"},
+      {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"windows": [{"widht": 3}]}})", "",
+       "sash.conf.json: app.windows[0]: unknown key \"widht\""},
+      {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"windows": [{"width": "wide"}]}})", "",
+       "sash.conf.json: app.windows[0].width: expected a number"},
+      {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"windows": [{}, {}]}})", "",
+       "label \"main\" is used twice"},
+      {kGood, " --url 'http://exa mple.com/'", "sash.conf.json: app.windows[0].url: \"http://exa mple.com/\" is not a valid URL"},
+      {R"({"productName": "p", "identifier": "x"})", "", "sash.conf.json: version: expected a string"},
+  };
+  for (const auto& c : cases) {
+    const Run run = generate(c.text, c.extra);
+    EXPECT_NE(run.status, 0) << c.text;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << "got: " << run.output;
+  }
+}
+
+}  // namespace
