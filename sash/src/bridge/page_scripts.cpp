@@ -17,46 +17,46 @@ std::string ipc_script() {
 
 std::string ipc_forwarder_script() {
   return fill_template(scripts::ipc_forwarder_js, {
-                                                      {"FORWARD_EVENT", js_string(kForwardEvent)},
-                                                      {"MESSAGE_HANDLER", js_string(kMessageHandler)},
-                                                  });
+      {"FORWARD_EVENT", js_string(kForwardEvent)},
+      {"MESSAGE_HANDLER", js_string(kMessageHandler)},
+  });
 }
 
 std::string marker_script() { return std::string(scripts::marker_js); }
 
 std::string transport_script(const BridgeScriptParams& params) {
   return fill_template(scripts::transport_js, {
-                                                  {"INVOKE_KEY", js_string(params.invoke_key)},
-                                                  {"OS_NAME", js_string(params.os_name)},
-                                                  {"USE_HTTPS_SCHEME", js_bool(params.use_https_scheme)},
-                                                  {"CHANNEL_FETCH_COMMAND", js_string(kChannelFetchCommand)},
-                                              });
+      {"INVOKE_KEY", js_string(params.invoke_key)},
+      {"OS_NAME", js_string(params.os_name)},
+      {"USE_HTTPS_SCHEME", js_bool(params.use_https_scheme)},
+      {"CHANNEL_FETCH_COMMAND", js_string(kChannelFetchCommand)},
+  });
 }
 
 std::string metadata_script(const BridgeScriptParams& params) {
   return fill_template(scripts::metadata_js, {
-                                                 {"WINDOW_LABEL", js_string(params.window_label)},
-                                                 {"WEBVIEW_LABEL", js_string(params.webview_label)},
-                                             });
+      {"WINDOW_LABEL", js_string(params.window_label)},
+      {"WEBVIEW_LABEL", js_string(params.webview_label)},
+  });
 }
 
 std::string init_script(const BridgeScriptParams& params) {
   std::string script;
-  // Frozen before anything else of the bridge exists, so no page script and
-  // none of ours can have changed Object.prototype first.
+  // First, before anything of the bridge exists, so that neither a page script
+  // nor one of ours can have changed Object.prototype before it is frozen.
   if (params.freeze_prototype) script = "Object.freeze(Object.prototype);\n";
   script += fill_template(scripts::init_js, {
-                                                {"OS_NAME", js_string(params.os_name)},
-                                                {"USE_HTTPS_SCHEME", js_bool(params.use_https_scheme)},
-                                            });
+      {"OS_NAME", js_string(params.os_name)},
+      {"USE_HTTPS_SCHEME", js_bool(params.use_https_scheme)},
+  });
   return script;
 }
 
 std::string path_script(const BridgeScriptParams& params) {
   return fill_template(scripts::path_js, {
-                                             {"PATH_SEP", js_string(params.path_separator)},
-                                             {"PATH_DELIMITER", js_string(params.path_delimiter)},
-                                         });
+      {"PATH_SEP", js_string(params.path_separator)},
+      {"PATH_DELIMITER", js_string(params.path_delimiter)},
+  });
 }
 
 std::string global_api_script() { return std::string(scripts::global_api_js); }
