@@ -6,13 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "sash/acl.hpp"
 #include "sash/call.hpp"
 #include "sash/result.hpp"
 
 namespace sash {
 
-struct Grant;           // sash/acl.hpp
-class PermissionSet;    // sash/acl.hpp
 class TaskPool;         // sash/task_pool.hpp
 struct Context;         // sash/context.hpp
 

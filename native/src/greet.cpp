@@ -1,0 +1,29 @@
+#include "greet.hpp"
+
+#include "sash/args.hpp"
+
+namespace vornaset {
+
+std::string greeting(std::string_view name) {
+  std::string text = "Hello, ";
+  text += name;
+  text += "! You've been greeted from ";
+  text += native_language;
+  text += "!";
+  return text;
+}
+
+void greet(sash::Invocation& invocation, const sash::Resolver& resolver) {
+  // "a borrowed string" is how pages have always been told that name must be text.
+  const auto name = sash::Args(invocation.call, "greet").text("name", "a borrowed string");
+  if (!name) return resolver.reject(name.error());
+  resolver.resolve(greeting(*name));
+}
+
+bool command_table(sash::Invocation& invocation, const sash::Resolver& resolver) {
+  if (invocation.call.command != "greet") return false;
+  greet(invocation, resolver);
+  return true;
+}
+
+}  // namespace vornaset

@@ -1,0 +1,58 @@
+// Command dispatch: every call a page makes, from either transport, is checked
+// here (invoke key, calling context, permissions), routed to the application's
+// command table or to a plugin, and answered exactly once.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "sash/acl.hpp"
+#include "sash/call.hpp"
+#include "sash/plugin.hpp"
+#include "sash/plugin_registry.hpp"
+
+namespace sash {
+
+// The application's own commands: returns false for a name it does not know.
+using CommandHandler = std::function<bool(Invocation& invocation, const Resolver& resolver)>;
+
+// Where a line about a refused call goes; one call per line, no line break.
+using ErrorLineSink = std::function<void(std::string_view line)>;
+ErrorLineSink stderr_line_sink();
+
+// The scheme and host of the private origin that local pages are served from
+// ("sash" and "localhost" on the custom-scheme host).
+struct PrivateOrigin {
+  std::string scheme;
+  std::string host;
+};
+
+// Local when the page address has the private origin's scheme and host. A
+// host that serves the private origin as a web address (http, or https when
+// so configured) compares https pages with the https form and every other
+// page with the http form, so both forms count as local.
+CallingContext classify_caller(const Url& page_address, const PrivateOrigin& origin);
+
+class CommandDispatcher : public Dispatcher {
+ public:
+  // The permission set and the registry belong to the application and must
+  // outlive the dispatcher.
+  CommandDispatcher(std::string invoke_key, const PermissionSet& permissions, PluginRegistry& plugins,
+                    CommandHandler commands, PrivateOrigin origin, ErrorLineSink errors = stderr_line_sink());
+
+  void dispatch(CallRecord call, const CallSource& source, Responder respond) override;
+
+ private:
+  bool key_matches(std::string_view received) const;
+  void report_key_mismatch(std::string_view received) const;
+
+  std::string invoke_key_;
+  const PermissionSet& permissions_;
+  PluginRegistry& plugins_;
+  CommandHandler commands_;
+  PrivateOrigin origin_;
+  ErrorLineSink errors_;
+};
+
+}  // namespace sash
