@@ -1,0 +1,41 @@
+// The user's base directories on Linux (XDG Base Directory and user-dirs
+// conventions), gathered once into a value so the path area can be tested
+// without touching the real environment.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sash {
+
+struct BaseDirectories {
+  std::string home;     // empty when HOME is unset: every directory below it is then unknown
+  std::string data;     // XDG_DATA_HOME, default ~/.local/share
+  std::string config;   // XDG_CONFIG_HOME, default ~/.config
+  std::string cache;    // XDG_CACHE_HOME, default ~/.cache
+  std::string state;    // XDG_STATE_HOME, default ~/.local/state
+  std::string bin;      // XDG_BIN_HOME, default ~/.local/bin
+  std::optional<std::string> runtime;  // XDG_RUNTIME_DIR; it has no default
+  std::string temp;     // TMPDIR, default /tmp
+  // User directories by name (desktop, document, download, audio, picture,
+  // public, template, video), from user-dirs.dirs.
+  std::map<std::string, std::string, std::less<>> user;
+  std::string executable_dir;  // where the program's own files are
+  std::string current;         // the working directory, base of relative paths
+};
+
+using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
+// From an environment, the text of user-dirs.dirs (empty when there is none),
+// the program's folder and the working directory. Relative XDG values are
+// ignored, as the convention requires.
+BaseDirectories base_directories_from(const EnvironmentLookup& env, std::string_view user_dirs_text,
+                                      std::string executable_dir, std::string current);
+
+// The running process's directories.
+BaseDirectories system_base_directories();
+
+}  // namespace sash

@@ -1,0 +1,47 @@
+// The framework's built-in command areas, registered at start-up before any
+// page loads. Commands that are not implemented are not recognised, so pages
+// get "Command {name} not found" for them rather than a made-up answer.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sash/base_directories.hpp"
+#include "sash/command_area.hpp"
+#include "sash/config.hpp"
+#include "sash/window_queries.hpp"
+
+namespace sash {
+
+// path: lexical path operations and the user's base directories.
+//   join {paths}, resolve {paths}, normalize {path}, dirname {path},
+//   basename {path, ext?}, extname {path}, is_absolute {path},
+//   resolve_directory {directory, path?}
+std::unique_ptr<CommandArea> make_path_area(BaseDirectories directories, std::string identifier);
+
+// app: version, name, identifier, framework_version.
+std::unique_ptr<CommandArea> make_app_area(PackageInfo package, std::string identifier);
+
+// The window and web view areas ask `windows` on every call: it must outlive them.
+
+// window: get_all_windows and the getters of one window {label?}; a missing
+// label means the window the call came from.
+std::unique_ptr<CommandArea> make_window_area(const WindowQueries& windows);
+
+// webview: get_all_webviews, webview_position and webview_size {label?}; a
+// missing label means the web view the call came from.
+std::unique_ptr<CommandArea> make_webview_area(const WindowQueries& windows);
+
+struct BuiltinAreaInputs {
+  PackageInfo package;
+  std::string identifier;  // the application's identifier (configuration)
+  BaseDirectories directories;
+};
+
+// In registration order: path, event, window, webview, app, resources, image,
+// menu. There is no tray area. event, resources, image and menu recognise no
+// command yet.
+std::vector<std::unique_ptr<Plugin>> make_builtin_areas(BuiltinAreaInputs inputs, const WindowQueries& windows);
+
+}  // namespace sash

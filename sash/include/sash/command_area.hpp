@@ -1,0 +1,31 @@
+// A plugin made of named commands: the shape of every built-in area.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "sash/plugin.hpp"
+
+namespace sash {
+
+class CommandArea : public Plugin {
+ public:
+  using Command = std::function<void(Invocation& invocation, const Resolver& resolver)>;
+
+  explicit CommandArea(std::string name) : name_(std::move(name)) {}
+
+  // A command answers through the resolver exactly once.
+  CommandArea& add(std::string command, Command run);
+
+  std::string_view name() const override { return name_; }
+  // Commands not added are not recognised, so dispatch answers "not found".
+  bool handle(Invocation& invocation, const Resolver& resolver) override;
+
+ private:
+  std::string name_;
+  std::map<std::string, Command, std::less<>> commands_;
+};
+
+}  // namespace sash

@@ -1,0 +1,87 @@
+#include "path_text.hpp"
+
+namespace sash::path_text {
+namespace {
+
+std::string_view without_trailing_slashes(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  return path;
+}
+
+}  // namespace
+
+bool is_absolute(std::string_view path) { return !path.empty() && path.front() == '/'; }
+
+std::string normalize(std::string_view path) {
+  const bool absolute = is_absolute(path);
+  std::vector<std::string_view> parts;
+  while (!path.empty()) {
+    const auto slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else if (!absolute) {
+        parts.push_back(part);
+      }
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out = absolute ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += '/';
+    out += parts[i];
+  }
+  return out.empty() ? "." : out;
+}
+
+std::string join(const std::vector<std::string>& pieces) {
+  std::string out;
+  for (const std::string& piece : pieces) {
+    if (piece.empty()) continue;
+    if (out.empty() || is_absolute(piece)) {
+      out = piece;
+    } else {
+      if (out.back() != '/') out += '/';
+      out += piece;
+    }
+  }
+  return out;
+}
+
+std::string resolve(const std::vector<std::string>& pieces, std::string_view current) {
+  std::vector<std::string> all{std::string(current)};
+  all.insert(all.end(), pieces.begin(), pieces.end());
+  return normalize(join(all));
+}
+
+std::string dirname(std::string_view path) {
+  if (path.empty()) return ".";
+  path = without_trailing_slashes(path);
+  if (path == "/") return "/";
+  const auto slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  const std::string_view parent = without_trailing_slashes(path.substr(0, slash));
+  return parent.empty() ? "/" : std::string(parent);
+}
+
+std::string basename(std::string_view path, std::optional<std::string_view> suffix) {
+  if (path.empty()) return "";
+  path = without_trailing_slashes(path);
+  if (path == "/") return "/";
+  std::string_view name = path.substr(path.rfind('/') + 1);  // npos + 1 is 0
+  if (suffix && !suffix->empty() && name != *suffix && name.ends_with(*suffix)) name.remove_suffix(suffix->size());
+  return std::string(name);
+}
+
+std::string extname(std::string_view path) {
+  const std::string name = basename(path);
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return "";
+  return name.substr(dot + 1);
+}
+
+}  // namespace sash::path_text

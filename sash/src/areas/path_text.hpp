@@ -1,0 +1,34 @@
+// Lexical operations on Linux path texts. Nothing here touches the file
+// system: ".." is removed by text alone, symbolic links are not followed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sash::path_text {
+
+bool is_absolute(std::string_view path);
+
+// Repeated "/" and "." go, ".." removes the part before it ("/.." is "/",
+// a relative path keeps its leading ".."), no trailing "/"; "" becomes ".".
+std::string normalize(std::string_view path);
+
+// Each piece is appended after a "/"; an absolute piece starts over, as the
+// system would read it; empty pieces are skipped. No normalisation.
+std::string join(const std::vector<std::string>& pieces);
+
+// The pieces joined onto the working directory, then normalised.
+std::string resolve(const std::vector<std::string>& pieces, std::string_view current);
+
+// As POSIX dirname and basename: trailing "/" are ignored; "a" has the
+// directory ".", "/" is its own directory and name.
+std::string dirname(std::string_view path);
+std::string basename(std::string_view path, std::optional<std::string_view> suffix = std::nullopt);
+
+// The text after the last "." of the name, without the dot; "" when the name
+// has none or only a leading one (".profile").
+std::string extname(std::string_view path);
+
+}  // namespace sash::path_text

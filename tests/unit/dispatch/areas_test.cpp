@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "fake_windows.hpp"
+#include "replies.hpp"
+#include "sash/builtin_areas.hpp"
+
+namespace {
+
+// Runs one command of an area, as dispatch would hand it over.
+struct Outcome {
+  bool recognised = false;
+  std::vector<sash::Reply> replies;
+};
+
+Outcome run(sash::Plugin& area, const std::string& command, const char* payload = "{}",
+            sash::CallSource source = {"main", "main"}) {
+  Outcome outcome;
+  Replies replies;
+  {
+    sash::Invocation invocation;
+    invocation.call.command = command;
+    invocation.call.payload = sash::Json::parse(payload);
+    invocation.source = source;
+    sash::Resolver resolver(replies.responder());
+    outcome.recognised = area.handle(invocation, resolver);
+    if (!outcome.recognised) resolver.reject("unrecognised");
+  }
+  outcome.replies = replies.got;
+  return outcome;
+}
+
+sash::Json answer(sash::Plugin& area, const std::string& command, const char* payload = "{}") {
+  const Outcome outcome = run(area, command, payload);
+  EXPECT_TRUE(outcome.recognised) << command;
+  EXPECT_EQ(outcome.replies.size(), 1u);
+  return outcome.replies.empty() ? sash::Json() : success_value(outcome.replies[0]);
+}
+
+std::string refusal(sash::Plugin& area, const std::string& command, const char* payload = "{}") {
+  const Outcome outcome = run(area, command, payload);
+  EXPECT_TRUE(outcome.recognised) << command;
+  EXPECT_EQ(outcome.replies.size(), 1u);
+  return outcome.replies.empty() ? "" : error_text(outcome.replies[0]);
+}
+
+sash::PackageInfo package() {
+  sash::PackageInfo p;
+  p.name = "vornaset";
+  p.version = sash::SemVer::parse("0.1.0-beta.2").value();
+  return p;
+}
+
+TEST(BuiltinAreas, AreRegisteredInOrderWithoutTray) {
+  FakeWindows windows;
+  const auto areas = sash::make_builtin_areas({package(), "com.vornaset.app", {}}, windows);
+  std::vector<std::string> names;
+  for (const auto& area : areas) names.emplace_back(area->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"path", "event", "window", "webview", "app", "resources", "image", "menu"}));
+  // Areas without commands recognise none, so dispatch can say "not found".
+  for (const auto& area : areas) {
+    if (area->name() == "event" || area->name() == "menu" || area->name() == "image" || area->name() == "resources") {
+      for (const char* command : {"listen", "new", "close", "from_bytes", "emit"})
+        EXPECT_FALSE(run(*area, command).recognised) << area->name() << " " << command;
+    }
+  }
+}
+
+TEST(AppArea, AnswersPackageIdentifierAndFrameworkVersion) {
+  const auto app = sash::make_app_area(package(), "com.vornaset.app");
+  EXPECT_EQ(answer(*app, "version"), "0.1.0-beta.2");
+  EXPECT_EQ(answer(*app, "name"), "vornaset");
+  EXPECT_EQ(answer(*app, "identifier"), "com.vornaset.app");
+  EXPECT_EQ(answer(*app, "framework_version"), "0.1.0");
+  for (const char* command : {"app_hide", "app_show", "set_app_theme", "default_window_icon", "Version"})
+    EXPECT_FALSE(run(*app, command).recognised) << command;
+}
+
+TEST(WindowArea, GettersReadTheNamedWindowOrTheCallersOwn) {
+  FakeWindows windows;
+  windows.windows["second"].title = "Second";
+  const auto area = sash::make_window_area(windows);
+  EXPECT_EQ(answer(*area, "title"), "Vornaset");
+  EXPECT_EQ(answer(*area, "title", R"({"label": "second"})"), "Second");
+  EXPECT_EQ(answer(*area, "inner_size"), sash::Json::parse(R"({"width": 2400, "height": 1600})"));
+  EXPECT_EQ(answer(*area, "outer_size"), sash::Json::parse(R"({"width": 2400, "height": 1660})"));
+  EXPECT_EQ(answer(*area, "inner_position"), sash::Json::parse(R"({"x": 10, "y": 40})"));
+  EXPECT_EQ(answer(*area, "outer_position"), sash::Json::parse(R"({"x": 10, "y": 10})"));
+  EXPECT_EQ(answer(*area, "scale_factor"), 2.0);
+  EXPECT_EQ(answer(*area, "is_maximized"), true);
+  EXPECT_EQ(answer(*area, "is_maximized", R"({"label": "second"})"), false);
+  EXPECT_EQ(answer(*area, "is_focused"), true);
+  EXPECT_EQ(answer(*area, "is_closable"), true);
+  EXPECT_EQ(answer(*area, "is_always_on_top"), false);
+  EXPECT_EQ(answer(*area, "theme"), "dark");
+  EXPECT_EQ(answer(*area, "theme", R"({"label": "second"})"), "light");
+  EXPECT_EQ(answer(*area, "get_all_windows"), sash::Json::parse(R"(["main", "second"])"));
+  EXPECT_EQ(refusal(*area, "title", R"({"label": "Main"})"), "window Main not found");
+  EXPECT_EQ(refusal(*area, "title", R"({"label": 1})"),
+            "invalid args `label` for command `title`: invalid type: integer `1`, expected a string");
+  const Outcome from_other = run(*area, "title", "{}", {"gone", "gone"});
+  ASSERT_EQ(from_other.replies.size(), 1u);
+  EXPECT_EQ(error_text(from_other.replies[0]), "window gone not found");
+}
+
+TEST(WindowArea, CommandsThatNeedTheWindowSystemAreNotPretended) {
+  FakeWindows windows;
+  const auto area = sash::make_window_area(windows);
+  for (const char* command : {"set_title", "close", "destroy", "maximize", "start_dragging", "internal_toggle_maximize",
+                              "current_monitor", "primary_monitor", "available_monitors", "cursor_position"})
+    EXPECT_FALSE(run(*area, command).recognised) << command;
+}
+
+TEST(WebviewArea, ListsAndMeasuresWebViews) {
+  FakeWindows windows;
+  windows.webview_list.push_back({"side", "main", {100, 0}, {300, 1600}});
+  const auto area = sash::make_webview_area(windows);
+  EXPECT_EQ(answer(*area, "get_all_webviews"),
+            sash::Json::parse(R"([{"label": "main", "windowLabel": "main"}, {"label": "side", "windowLabel": "main"}])"));
+  EXPECT_EQ(answer(*area, "webview_position", R"({"label": "side"})"), sash::Json::parse(R"({"x": 100, "y": 0})"));
+  EXPECT_EQ(answer(*area, "webview_size"), sash::Json::parse(R"({"width": 2400, "height": 1600})"));
+  EXPECT_EQ(refusal(*area, "webview_size", R"({"label": "none"})"), "webview none not found");
+  for (const char* command : {"internal_toggle_devtools", "print", "webview_close", "set_webview_zoom"})
+    EXPECT_FALSE(run(*area, command).recognised) << command;
+}
+
+TEST(PathArea, CommandsAndArguments) {
+  sash::BaseDirectories d;
+  d.home = "/home/ada";
+  d.data = "/home/ada/.local/share";
+  d.config = "/home/ada/.config";
+  d.cache = "/home/ada/.cache";
+  d.state = "/home/ada/.local/state";
+  d.temp = "/tmp";
+  d.current = "/work";
+  d.user["download"] = "/home/ada/Downloads";
+  const auto area = sash::make_path_area(d, "com.vornaset.app");
+  EXPECT_EQ(answer(*area, "join", R"({"paths": ["a", "b", "c.txt"]})"), "a/b/c.txt");
+  EXPECT_EQ(answer(*area, "resolve", R"({"paths": ["x", "..", "y"]})"), "/work/y");
+  EXPECT_EQ(answer(*area, "normalize", R"({"path": "/a/./b/../c"})"), "/a/c");
+  EXPECT_EQ(answer(*area, "dirname", R"({"path": "/a/b"})"), "/a");
+  EXPECT_EQ(answer(*area, "basename", R"({"path": "/a/b.txt", "ext": ".txt"})"), "b");
+  EXPECT_EQ(answer(*area, "basename", R"({"path": "/a/b.txt", "ext": null})"), "b.txt");
+  EXPECT_EQ(answer(*area, "extname", R"({"path": "/a/b.txt"})"), "txt");
+  EXPECT_EQ(answer(*area, "is_absolute", R"({"path": "/a"})"), true);
+  EXPECT_EQ(answer(*area, "resolve_directory", R"({"directory": "appData"})"),
+            "/home/ada/.local/share/com.vornaset.app");
+  EXPECT_EQ(answer(*area, "resolve_directory", R"({"directory": "appLog", "path": "today.log"})"),
+            "/home/ada/.local/state/com.vornaset.app/logs/today.log");
+  EXPECT_EQ(answer(*area, "resolve_directory", R"({"directory": "download"})"), "/home/ada/Downloads");
+  EXPECT_EQ(answer(*area, "resolve_directory", R"({"directory": "home", "path": null})"), "/home/ada");
+  EXPECT_EQ(refusal(*area, "resolve_directory", R"({"directory": "video"})"), "the video directory is not available");
+  EXPECT_EQ(refusal(*area, "resolve_directory", R"({"directory": "runtime"})"),
+            "the runtime directory is not available");
+  EXPECT_EQ(refusal(*area, "resolve_directory", R"({"directory": "nowhere"})"), "unknown directory nowhere");
+  EXPECT_EQ(refusal(*area, "resolve_directory", R"({"directory": 3})"),
+            "invalid args `directory` for command `resolve_directory`: invalid type: integer `3`, expected a string");
+  EXPECT_EQ(refusal(*area, "normalize", "{}"),
+            "invalid args `path` for command `normalize`: command normalize missing required key path");
+  EXPECT_EQ(refusal(*area, "join", R"({"paths": ["a", null]})"),
+            "invalid args `paths` for command `join`: invalid type: null, expected a string");
+  EXPECT_FALSE(run(*area, "exists").recognised);
+}
+
+}  // namespace

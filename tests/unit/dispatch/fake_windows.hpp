@@ -1,0 +1,45 @@
+// A window system with one window and one web view, both labelled "main".
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "sash/window_queries.hpp"
+
+class FakeWindows : public sash::WindowQueries {
+ public:
+  FakeWindows() {
+    sash::WindowState main;
+    main.title = "Vornaset";
+    main.inner_size = {2400, 1600};
+    main.outer_size = {2400, 1660};
+    main.inner_position = {10, 40};
+    main.outer_position = {10, 10};
+    main.scale_factor = 2.0;
+    main.maximized = true;
+    main.focused = true;
+    main.theme = sash::Theme::dark;
+    windows["main"] = main;
+    webview_list.push_back({"main", "main", {0, 0}, {2400, 1600}});
+  }
+
+  std::vector<std::string> window_labels() const override {
+    std::vector<std::string> labels;
+    for (const auto& [label, state] : windows) labels.push_back(label);
+    return labels;
+  }
+  std::optional<sash::WindowState> window(std::string_view label) const override {
+    const auto found = windows.find(std::string(label));
+    if (found == windows.end()) return std::nullopt;
+    return found->second;
+  }
+  std::vector<sash::WebviewState> webviews() const override { return webview_list; }
+  std::optional<sash::WebviewState> webview(std::string_view label) const override {
+    for (const auto& view : webview_list)
+      if (view.label == label) return view;
+    return std::nullopt;
+  }
+
+  std::map<std::string, sash::WindowState> windows;
+  std::vector<sash::WebviewState> webview_list;
+};
