@@ -33,6 +33,8 @@ struct FatalCase {
   bool creates_window_first = false;
 };
 
+void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
+
 class FatalPaths : public testing::TestWithParam<FatalCase> {};
 
 TEST_P(FatalPaths, EndWithTheirReportAndStatus101) {

@@ -1,6 +1,7 @@
 #include "sash/fatal.hpp"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,8 @@ namespace {
 
 std::string& thread_name_record() {
   thread_local std::string name = [] {
+    // The thread the process started on is "main", whatever the program is called.
+    if (gettid() == getpid()) return std::string("main");
     char buf[16] = {};
     pthread_getname_np(pthread_self(), buf, sizeof buf);
     return std::string(buf);

@@ -17,8 +17,6 @@ std::unique_ptr<Process> start_shell(const Display* display, const ShellOptions&
       {"XDG_CACHE_HOME", (options.data_home / "cache").string()},
       {"GDK_BACKEND", "x11"},
       {"LIBGL_ALWAYS_SOFTWARE", "1"},
-      // Root in a container has no user namespace for the engine's sandbox.
-      {"WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1"},
   };
   return std::make_unique<Process>(argv, env);
 }

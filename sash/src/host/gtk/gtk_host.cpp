@@ -69,7 +69,7 @@ AppWindow* GtkHost::window(const std::string& label) {
   return it == windows_.end() ? nullptr : it->second.get();
 }
 
-void GtkHost::window_destroyed(const std::string& label) {
+void GtkHost::window_destroyed(std::string label) {
   windows_.erase(label);
   std::erase(order_, label);
   if (windows_.empty()) {

@@ -30,7 +30,7 @@ class GtkHost : public Host {
   AppWindow* window_for_view(WebKitWebView* view);
   AppWindow* window(const std::string& label);
   WebViewServices& services() { return services_; }
-  void window_destroyed(const std::string& label);
+  void window_destroyed(std::string label);  // a copy: the window it names is deleted here
   std::vector<std::string> labels() const { return order_; }  // in creation order
 
  private:
