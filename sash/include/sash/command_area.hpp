@@ -18,6 +18,12 @@ class CommandArea : public Plugin {
 
   // A command answers through the resolver exactly once.
   CommandArea& add(std::string command, Command run);
+  // The area's script for every top-level page, if it has one.
+  CommandArea& set_page_script(std::string script) {
+    page_script_ = std::move(script);
+    return *this;
+  }
+  std::string_view page_script() const override { return page_script_; }
 
   std::string_view name() const override { return name_; }
   // Commands not added are not recognised, so dispatch answers "not found".
@@ -25,6 +31,7 @@ class CommandArea : public Plugin {
 
  private:
   std::string name_;
+  std::string page_script_;
   std::map<std::string, Command, std::less<>> commands_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "path_text.hpp"
 #include "sash/args.hpp"
+#include "sash/bridge/page_scripts.hpp"
 #include "sash/builtin_areas.hpp"
 
 namespace sash {
@@ -51,6 +52,8 @@ CommandArea::Command on_path(std::string command, std::function<Json(const std::
 
 std::unique_ptr<CommandArea> make_path_area(BaseDirectories directories, std::string identifier) {
   auto area = std::make_unique<CommandArea>("path");
+  // Pages learn the platform's separators from the bridge object's plugins.path.
+  area->set_page_script(bridge::path_script(bridge::BridgeScriptParams{}));
   area->add("resolve_directory", [directories, identifier](Invocation& invocation, const Resolver& resolver) {
     const Args args(invocation.call, "resolve_directory");
     const auto name = args.text("directory");

@@ -10,7 +10,11 @@ namespace e2e {
 struct PageServer::Impl {
   std::mutex mutex;
   std::condition_variable changed;
-  std::map<std::string, std::pair<std::string, std::string>> pages;  // path -> (type, body)
+  struct Page {
+    std::string type, body;
+    std::vector<std::pair<std::string, std::string>> headers;
+  };
+  std::map<std::string, Page> pages;
   std::map<std::string, std::deque<json>> reports;
   int port = 0;
   bool started = false;
@@ -43,9 +47,11 @@ struct PageServer::Impl {
       soup_server_message_set_status(msg, 404, nullptr);
       return;
     }
+    for (const auto& [name, value] : it->second.headers)
+      soup_message_headers_replace(soup_server_message_get_response_headers(msg), name.c_str(), value.c_str());
     soup_server_message_set_status(msg, 200, nullptr);
-    soup_server_message_set_response(msg, it->second.first.c_str(), SOUP_MEMORY_COPY, it->second.second.data(),
-                                     it->second.second.size());
+    soup_server_message_set_response(msg, it->second.type.c_str(), SOUP_MEMORY_COPY, it->second.body.data(),
+                                     it->second.body.size());
   }
 };
 
@@ -95,9 +101,15 @@ PageServer::~PageServer() {
 std::string PageServer::origin() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
 std::string PageServer::url(const std::string& path) const { return origin() + path; }
 
-void PageServer::page(const std::string& path, std::string body, std::string type) {
+void PageServer::page(const std::string& path, std::string body, std::string type,
+                      std::vector<std::pair<std::string, std::string>> headers) {
   std::lock_guard lock(impl_->mutex);
-  impl_->pages[path] = {std::move(type), std::move(body)};
+  impl_->pages[path] = {std::move(type), std::move(body), std::move(headers)};
+}
+
+std::string PageServer::report_function() const {
+  return "function report(name, value) { return fetch('" + origin() +
+         "/report/' + name, {method: 'POST', mode: 'no-cors', body: JSON.stringify(value === undefined ? null : value)}); }";
 }
 
 std::optional<json> PageServer::next_report(const std::string& name, std::chrono::milliseconds timeout) {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <optional>
 #include <string>
 #include <thread>
@@ -25,7 +26,8 @@ class PageServer {
   // "http://127.0.0.1:<port><path>"
   std::string url(const std::string& path) const;
   std::string origin() const;
-  void page(const std::string& path, std::string body, std::string type = "text/html; charset=utf-8");
+  void page(const std::string& path, std::string body, std::string type = "text/html; charset=utf-8",
+            std::vector<std::pair<std::string, std::string>> headers = {});
 
   // The first report under `name` not yet taken, waiting up to `timeout`.
   std::optional<json> next_report(const std::string& name,
@@ -33,6 +35,9 @@ class PageServer {
 
   // The script a page includes to report: report(name, value) POSTs JSON.
   static const char* report_script();
+  // The same function reporting to this server's absolute address, for pages
+  // of other origins (the private origin) and for probe scripts.
+  std::string report_function() const;
 
  private:
   struct Impl;

@@ -1,5 +1,7 @@
 #include "harness/shell.hpp"
 
+#include <fstream>
+
 namespace e2e {
 
 std::unique_ptr<Process> start_shell(const Display* display, const ShellOptions& options) {
@@ -9,6 +11,13 @@ std::unique_ptr<Process> start_shell(const Display* display, const ShellOptions&
     argv.push_back(options.url);
   }
   argv.insert(argv.end(), options.extra_args.begin(), options.extra_args.end());
+  if (options.record_opens) argv.insert(argv.end(), {"--record-opens", "yes"});
+  if (!options.probe_script.empty()) {
+    const auto file = options.data_home / "probe.js";
+    std::filesystem::create_directories(options.data_home);
+    std::ofstream(file) << options.probe_script;
+    argv.insert(argv.end(), {"--probe", file.string()});
+  }
   std::map<std::string, std::string> env{
       {"DISPLAY", display ? display->name() : ""},
       {"WAYLAND_DISPLAY", ""},

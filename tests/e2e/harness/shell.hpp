@@ -15,6 +15,8 @@ struct ShellOptions {
   std::string url;                          // the first window's address
   std::filesystem::path data_home;          // XDG_DATA_HOME: where the profile folder goes
   std::vector<std::string> extra_args;      // e.g. {"--fail", "context"}
+  std::string probe_script;                 // run in every top-level page, as a plugin's script
+  bool record_opens = false;                // the link opener prints what it would open
   std::string binary = TEST_SHELL_PATH;
 };
 

@@ -1,58 +1,110 @@
 // The program as end-to-end tests run it: Vornaset's own builder and compiled
-// context, with the first window's address taken from the command line, and
-// start-up failures that only tests can ask for.
-//   sash-test-shell --url <address> [--fail random|thread|context] [--show-context-thread yes]
+// context, with a few things only tests choose on the command line:
+//   --url <address>                the first window's address
+//   --probe <file>                 one more plugin page script, for the test to observe pages with
+//   --record-opens yes             the link opener records on standard output what it would open
+//   --fail random|thread|context   a start-up failure
+//   --show-context-thread yes      print the context thread's name and stack size
 #include <pthread.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
 #include <string>
 
 #include "lib.hpp"
 #include "sash/fatal.hpp"
 #include "sash/generated_context.hpp"
 #include "sash/host/gtk.hpp"
+#include "sash/opener/launcher.hpp"
+#include "sash/opener/plugin.hpp"
+
+namespace {
+
+// Writes one line per hand-off instead of starting programs.
+class RecordingLauncher : public sash::opener::Launcher {
+ public:
+  sash::Result<void> open_url(const std::string& url) override { return record("open_url", url); }
+  sash::Result<void> open_path(const std::string& path) override { return record("open_path", path); }
+  sash::Result<void> open_with(const std::string& program, const std::string& argument) override {
+    return record("open_with", program + " " + argument);
+  }
+  sash::Result<void> show_item(const std::filesystem::path& item) override { return record("show_item", item); }
+
+ private:
+  sash::Result<void> record(const char* what, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    std::printf("%s %s\n", what, text.c_str());
+    std::fflush(stdout);
+    return {};
+  }
+  std::mutex mutex_;
+};
+
+// A plugin with no commands whose page script lets a test watch every page.
+class ProbePlugin : public sash::Plugin {
+ public:
+  explicit ProbePlugin(std::string script) : script_(std::move(script)) {}
+  std::string_view name() const override { return "test-probe"; }
+  std::string_view page_script() const override { return script_; }
+  bool handle(sash::Invocation&, const sash::Resolver&) override { return false; }
+
+ private:
+  std::string script_;
+};
+
+void show_context_thread() {
+  pthread_attr_t attr;
+  std::size_t stack = 0;
+  pthread_getattr_np(pthread_self(), &attr);
+  pthread_attr_getstacksize(&attr, &stack);
+  pthread_attr_destroy(&attr);
+  std::string comm;
+  std::getline(std::ifstream("/proc/thread-self/comm"), comm);
+  std::printf("context thread: comm=%s name=%s stack=%zu\n", comm.c_str(), sash::current_thread_name().c_str(), stack);
+  std::fflush(stdout);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  std::string url, failure, show_thread;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--url") == 0) url = argv[i + 1];
-    if (std::strcmp(argv[i], "--fail") == 0) failure = argv[i + 1];
-    if (std::strcmp(argv[i], "--show-context-thread") == 0) show_thread = argv[i + 1];
-  }
+  std::map<std::string, std::string> options;
+  for (int i = 1; i + 1 < argc; i += 2) options[argv[i]] = argv[i + 1];
+  const std::string url = options["--url"], failure = options["--fail"];
 
   sash::RandomSource random = sash::system_random;
   if (failure == "random")
-    random = [](std::span<std::uint8_t>) -> sash::Result<void> { return sash::fail("Resource temporarily unavailable (os error 11)"); };
+    random = [](std::span<std::uint8_t>) -> sash::Result<void> {
+      return sash::fail("Resource temporarily unavailable (os error 11)");
+    };
   sash::StartupSeams seams;
   if (failure == "thread") seams.start_thread = [](void* (*)(void*), void*, std::size_t) { return EAGAIN; };
 
+  sash::Builder builder = vornaset::builder(random);
+  if (options["--record-opens"] == "yes")
+    builder.plugin(sash::opener::make_plugin(std::make_shared<RecordingLauncher>()));  // replaces the real one
+  if (!options["--probe"].empty()) {
+    std::ostringstream script;
+    script << std::ifstream(options["--probe"]).rdbuf();
+    builder.plugin(std::make_unique<ProbePlugin>(script.str()));
+  }
+
   auto make_context = [&]() -> sash::Result<sash::Context> {
-    if (!show_thread.empty()) {
-      // The thread as the system sees it: its name in /proc and its stack size.
-      pthread_attr_t attr;
-      std::size_t stack = 0;
-      pthread_getattr_np(pthread_self(), &attr);
-      pthread_attr_getstacksize(&attr, &stack);
-      pthread_attr_destroy(&attr);
-      std::string comm;
-      std::getline(std::ifstream("/proc/thread-self/comm"), comm);
-      std::printf("context thread: comm=%s name=%s stack=%zu\n", comm.c_str(),
-                  sash::current_thread_name().c_str(), stack);
-      std::fflush(stdout);
-    }
+    if (options["--show-context-thread"] == "yes") show_context_thread();
     if (failure == "context") return sash::fail("the configuration could not be read");
     auto context = sash::generated_context();
     if (context && !url.empty()) {
       auto parsed = sash::Url::parse(url);
       if (!parsed) return sash::fail("--url: " + parsed.error());
-      context->config.app.windows.at(0).url = {sash::WindowUrl::Kind::external, *parsed, {}};
-      if (parsed->scheme() != "http" && parsed->scheme() != "https")
-        context->config.app.windows.at(0).url.kind = sash::WindowUrl::Kind::custom_scheme;
+      const bool web = parsed->scheme() == "http" || parsed->scheme() == "https";
+      context->config.app.windows.at(0).url = {
+          web ? sash::WindowUrl::Kind::external : sash::WindowUrl::Kind::custom_scheme, *parsed, {}};
     }
     return context;
   };
-  return sash::run(vornaset::builder(random), make_context, sash::gtk::make_host, seams);
+  return sash::run(std::move(builder), make_context, sash::gtk::make_host, seams);
 }

@@ -7,19 +7,19 @@
 
 namespace {
 
-struct Run {
+struct GeneratorRun {
   int status;
   std::string output;
 };
 
-Run generate(const std::string& config_text, const std::string& extra = "") {
+GeneratorRun generate(const std::string& config_text, const std::string& extra = "") {
   const auto dir = std::filesystem::temp_directory_path() / ("gen-config-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto config = dir / "sash.conf.json";
   std::ofstream(config) << config_text;
   const std::string command = std::string(SASH_GEN) + " config --config " + config.string() + " --out " +
                               (dir / "out.cpp").string() + extra + " 2>&1";
-  Run run{0, ""};
+  GeneratorRun run{0, ""};
   FILE* pipe = popen(command.c_str(), "r");
   char buf[512];
   while (std::fgets(buf, sizeof buf, pipe)) run.output += buf;
@@ -32,7 +32,7 @@ const std::string kGood = R"({"productName": "p", "version": "1.2.3", "identifie
   "app": {"windows": [{"label": "main", "url": "http://example.com/app"}]}})";
 
 TEST(ConfigGenerator, AcceptsAGoodSource) {
-  const Run run = generate(kGood);
+  const GeneratorRun run = generate(kGood);
   EXPECT_EQ(run.status, 0) << run.output;
 }
 
@@ -53,7 +53,7 @@ TEST(ConfigGenerator, RefusesBadSourcesNamingFileAndProblem) {
       {R"({"productName": "p", "identifier": "x"})", "", "sash.conf.json: version: expected a string"},
   };
   for (const auto& c : cases) {
-    const Run run = generate(c.text, c.extra);
+    const GeneratorRun run = generate(c.text, c.extra);
     EXPECT_NE(run.status, 0) << c.text;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << "got: " << run.output;
   }

@@ -47,8 +47,10 @@ GtkWidget* create_popup(WebKitWebView* view, WebKitNavigationAction*, gpointer) 
   return open_popup_window(view);
 }
 
-void message_received(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+// This API level hands the handler a result that holds the posted value.
+void message_received(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* self = static_cast<AppWindow*>(data);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!self->view() || !jsc_value_is_string(value)) return;
   GCharPtr text(jsc_value_to_string(value));
   auto message = bridge::parse_forwarded_message(text.get());
