@@ -142,3 +142,36 @@ TEST(MainWindow, PageCloseRemovesTheViewAndClosingTheWindowEndsWithZero) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(MainWindow, APageOpensAPlainEngineWindowWhoseClosingKeepsTheProgram) {
+  Display display(/*with_window_manager=*/true);
+  PageServer server;
+  server.page("/popup", std::string("<!doctype html><title>Popup</title>") + PageServer::report_script() + R"(<script>
+    report('popup', {bridge: typeof window.__SASH_BRIDGE__, api: typeof window.__SASH__, ipc: typeof window.ipc})
+      .then(() => window.close());
+  </script>)");
+  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+    window.open('/popup');
+  </script>)");
+  TempDir profile;
+  auto shell = start_shell(&display, {server.url("/vornaset"), profile.path()});
+  auto popup = server.next_report("popup");
+  ASSERT_TRUE(popup) << shell->stderr_text();
+  // Not an application window: none of the page scripts.
+  EXPECT_EQ(*popup, json({{"bridge", "undefined"}, {"api", "undefined"}, {"ipc", "undefined"}}));
+
+  // The popup closed itself; the program goes on until its own window is closed.
+  for (int i = 0; i < 250 && find_window(display, "Popup"); ++i) std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(find_window(display, "Popup"));
+  EXPECT_TRUE(shell->running());
+  display.tool("wmctrl -c Vornaset");
+  EXPECT_EQ(shell->wait(30s), 0) << shell->stderr_text();
+}
+
+}  // namespace
+}  // namespace e2e

@@ -25,6 +25,8 @@ void apply_settings(WebKitSettings* settings, const WindowConfig& entry) {
   webkit_settings_set_enable_javascript(settings, !entry.javascript_disabled);
   if (entry.user_agent) webkit_settings_set_user_agent(settings, entry.user_agent->c_str());
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  // Pages may open windows of their own (they open as plain engine windows).
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
   // What the engine's argument string means, applied through settings here.
   const std::string args = browser_args(entry, /*autoplay=*/true);
   webkit_settings_set_media_playback_requires_user_gesture(settings, !allows_autoplay_without_gesture(args));

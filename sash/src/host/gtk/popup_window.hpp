@@ -8,6 +8,9 @@
 
 namespace sash::gtk {
 
-GtkWidget* open_popup_window(WebKitWebView* opener);
+// Opens `uri` in a new plain window that shares the opener's profile. The
+// engine is told no view was made (the page's window.open gives null): a view
+// related to the opener would share its page scripts.
+void open_popup_window(WebKitWebView* opener, const char* uri);
 
 }  // namespace sash::gtk

@@ -43,8 +43,10 @@ void close_view(WebKitWebView* view, gpointer data) {
   gtk_widget_destroy(GTK_WIDGET(view));
 }
 
-GtkWidget* create_popup(WebKitWebView* view, WebKitNavigationAction*, gpointer) {
-  return open_popup_window(view);
+GtkWidget* create_popup(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri && *uri) open_popup_window(view, uri);
+  return nullptr;
 }
 
 // This API level hands the handler a result that holds the posted value.
