@@ -7,7 +7,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "glib_ptr.hpp"
+#include <gio/gio.h>
+
+#include "sash/glib_ptr.hpp"
 #include "os_error.hpp"
 #include "sash/opener/launcher.hpp"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "gobject_ptr.hpp"
+#include "sash/glib_ptr.hpp"
 #include "sash/call.hpp"
 #include "sash/config.hpp"
 #include "sash/result.hpp"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "gobject_ptr.hpp"
+#include "sash/glib_ptr.hpp"
 #include "sash/host.hpp"
 #include "window_state.hpp"
 

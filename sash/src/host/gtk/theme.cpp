@@ -2,7 +2,7 @@
 
 #include <gio/gio.h>
 
-#include "gobject_ptr.hpp"
+#include "sash/glib_ptr.hpp"
 
 namespace sash::gtk {
 namespace {

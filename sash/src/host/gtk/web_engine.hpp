@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "gobject_ptr.hpp"
+#include "sash/glib_ptr.hpp"
 #include "sash/config.hpp"
 #include "sash/result.hpp"
 
