@@ -21,7 +21,7 @@ std::unique_ptr<Process> start_shell(const Display* display, const ShellOptions&
   std::map<std::string, std::string> env{
       {"DISPLAY", display ? display->name() : ""},
       {"WAYLAND_DISPLAY", ""},
-      {"DBUS_SESSION_BUS_ADDRESS", ""},
+      {"DBUS_SESSION_BUS_ADDRESS", options.session_bus},
       {"XDG_DATA_HOME", options.data_home.string()},
       {"XDG_CACHE_HOME", (options.data_home / "cache").string()},
       {"GDK_BACKEND", "x11"},

@@ -18,6 +18,7 @@ struct ShellOptions {
   std::string probe_script;                 // run in every top-level page, as a plugin's script
   bool record_opens = false;                // the link opener prints what it would open
   std::string binary = TEST_SHELL_PATH;
+  std::string session_bus;                  // DBUS_SESSION_BUS_ADDRESS; empty: no session bus
 };
 
 std::unique_ptr<Process> start_shell(const Display* display, const ShellOptions& options);

@@ -8,11 +8,14 @@ namespace sash::gtk {
 namespace {
 
 // org.freedesktop.appearance color-scheme: 0 no preference, 1 dark, 2 light.
+// Read answers with the value inside one variant more than SettingChanged
+// carries it; each unwrapping hands back a reference of its own.
 void apply_portal_value(GVariant* value) {
-  GVariant* inner = value;
-  while (inner && g_variant_is_of_type(inner, G_VARIANT_TYPE_VARIANT)) inner = g_variant_get_variant(inner);
-  if (!inner || !g_variant_is_of_type(inner, G_VARIANT_TYPE_UINT32)) return;
-  const bool dark = g_variant_get_uint32(inner) == 1;
+  GVariantPtr inner(value ? g_variant_ref(value) : nullptr);
+  while (inner && g_variant_is_of_type(inner.get(), G_VARIANT_TYPE_VARIANT))
+    inner.reset(g_variant_get_variant(inner.get()));
+  if (!inner || !g_variant_is_of_type(inner.get(), G_VARIANT_TYPE_UINT32)) return;
+  const bool dark = g_variant_get_uint32(inner.get()) == 1;
   g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark, nullptr);
 }
 

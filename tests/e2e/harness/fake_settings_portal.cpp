@@ -1,0 +1,118 @@
+#include "harness/fake_settings_portal.hpp"
+
+#include <stdexcept>
+
+namespace e2e {
+namespace {
+
+constexpr const char* kName = "org.freedesktop.portal.Desktop";
+constexpr const char* kPath = "/org/freedesktop/portal/desktop";
+constexpr const char* kInterface = "org.freedesktop.portal.Settings";
+constexpr const char* kInterfaceXml = R"(<node>
+  <interface name="org.freedesktop.portal.Settings">
+    <method name="Read"><arg type="s" name="namespace" direction="in"/><arg type="s" name="key" direction="in"/>
+      <arg type="v" name="value" direction="out"/></method>
+    <method name="ReadOne"><arg type="s" name="namespace" direction="in"/><arg type="s" name="key" direction="in"/>
+      <arg type="v" name="value" direction="out"/></method>
+    <signal name="SettingChanged"><arg type="s" name="namespace"/><arg type="s" name="key"/>
+      <arg type="v" name="value"/></signal>
+  </interface></node>)";
+
+std::string take_message(GError* error) {
+  std::string text = error ? error->message : "unknown error";
+  g_clear_error(&error);
+  return text;
+}
+
+}  // namespace
+
+FakeSettingsPortal::FakeSettingsPortal(const std::string& bus_address, std::uint32_t color_scheme)
+    : color_scheme_(color_scheme) {
+  GError* error = nullptr;
+  connection_ = g_dbus_connection_new_for_address_sync(
+      bus_address.c_str(),
+      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, &error);
+  if (!connection_) throw std::runtime_error("portal: no bus connection: " + take_message(error));
+
+  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterfaceXml, nullptr);
+  static const GDBusInterfaceVTable vtable{&FakeSettingsPortal::on_call, nullptr, nullptr, {}};
+  // Calls arrive on the context that is the thread's default at registration:
+  // this object's own, which its own thread runs.
+  context_ = g_main_context_new();
+  loop_ = g_main_loop_new(context_, FALSE);
+  g_main_context_push_thread_default(context_);
+  registration_ = g_dbus_connection_register_object(connection_, kPath, node->interfaces[0], &vtable, this, nullptr,
+                                                    &error);
+  g_main_context_pop_thread_default(context_);
+  g_dbus_node_info_unref(node);
+  if (!registration_) throw std::runtime_error("portal: cannot export the settings: " + take_message(error));
+
+  // The bus answers RequestName itself, so once it returns the name is ours
+  // for every program that starts later.
+  GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "RequestName",
+                                                g_variant_new("(su)", kName, 4u /* do not queue */),
+                                                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+  guint32 result = 0;
+  if (reply) {
+    g_variant_get(reply, "(u)", &result);
+    g_variant_unref(reply);
+  }
+  if (result != 1 /* primary owner */) throw std::runtime_error("portal: the name is not ours: " + take_message(error));
+  thread_ = std::thread([loop = loop_] { g_main_loop_run(loop); });
+}
+
+FakeSettingsPortal::~FakeSettingsPortal() {
+  g_dbus_connection_unregister_object(connection_, registration_);
+  g_main_loop_quit(loop_);
+  thread_.join();
+  g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+  g_object_unref(connection_);
+  g_main_loop_unref(loop_);
+  g_main_context_unref(context_);
+}
+
+void FakeSettingsPortal::set_color_scheme(std::uint32_t value) {
+  {
+    std::lock_guard lock(mutex_);
+    color_scheme_ = value;
+  }
+  GError* error = nullptr;
+  if (!g_dbus_connection_emit_signal(connection_, nullptr, kPath, kInterface, "SettingChanged",
+                                     g_variant_new("(ssv)", "org.freedesktop.appearance", "color-scheme",
+                                                   g_variant_new_uint32(value)),
+                                     &error))
+    throw std::runtime_error("portal: SettingChanged not sent: " + take_message(error));
+  // Sent before returning, so a test's next step cannot overtake it.
+  g_dbus_connection_flush_sync(connection_, nullptr, nullptr);
+}
+
+std::vector<std::string> FakeSettingsPortal::calls() const {
+  std::lock_guard lock(mutex_);
+  return calls_;
+}
+
+void FakeSettingsPortal::on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                                 GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+  auto* self = static_cast<FakeSettingsPortal*>(data);
+  const gchar *ns = nullptr, *key = nullptr;
+  g_variant_get(parameters, "(&s&s)", &ns, &key);
+  std::uint32_t scheme;
+  {
+    std::lock_guard lock(self->mutex_);
+    self->calls_.push_back(std::string(method) + " " + ns + " " + key);
+    scheme = self->color_scheme_;
+  }
+  if (g_strcmp0(ns, "org.freedesktop.appearance") != 0 || g_strcmp0(key, "color-scheme") != 0) {
+    g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.portal.Error.NotFound",
+                                               "Requested setting not found");
+    return;
+  }
+  // Read is the older call and wraps the value in one more variant than ReadOne.
+  GVariant* value = g_variant_new_uint32(scheme);
+  if (g_strcmp0(method, "Read") == 0) value = g_variant_new_variant(value);
+  g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value));
+}
+
+}  // namespace e2e
