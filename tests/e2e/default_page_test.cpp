@@ -3,6 +3,7 @@
 // the page's look in both colour schemes, switched live through the desktop's
 // settings portal, with pictures of both written for a person to look at.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,8 +24,9 @@ namespace e2e {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;  // a json compared with a std::string prints both on failure
 
-const char* kPage = "sash://localhost/index.html";
+const std::string kPage = "sash://localhost/index.html";
 const std::string kTail = "! You've been greeted from C++!";
 
 // Shared by both tests' probes. Plugin scripts run before the page exists, so
@@ -190,9 +192,9 @@ TEST(DefaultPage, GreetsWhatTheFieldHoldsAndHandsTheLogoLinksToTheOpener) {
   ASSERT_TRUE(ready) << shell->stderr_text();
   const std::string token = (*ready)["token"];
   EXPECT_EQ((*ready)["href"], kPage);
-  EXPECT_EQ((*ready)["api"], "function");
+  EXPECT_EQ((*ready)["api"], "function"s);
   // Nothing shows before the first reply.
-  EXPECT_EQ((*ready)["text"], "");
+  EXPECT_EQ((*ready)["text"], ""s);
   EXPECT_EQ((*ready)["nodes"], 0);
 
   // Each reply overwrites the paragraph as it arrives: the last to arrive stays.
@@ -208,8 +210,8 @@ TEST(DefaultPage, GreetsWhatTheFieldHoldsAndHandsTheLogoLinksToTheOpener) {
   auto failure = server.next_report("failure");
   ASSERT_TRUE(failure) << shell->stderr_text();
   EXPECT_EQ((*failure)["reason"],
-            "invalid args `name` for command `greet`: invalid type: integer `5`, expected a borrowed string");
-  EXPECT_EQ((*failure)["type"], "string");
+            "invalid args `name` for command `greet`: invalid type: integer `5`, expected a borrowed string"s);
+  EXPECT_EQ((*failure)["type"], "string"s);
   EXPECT_EQ((*failure)["after"], (*failure)["before"]);
   EXPECT_EQ((*failure)["calls"], 3);
 
@@ -364,8 +366,14 @@ const Scheme kDark{"dark", true, 1, "#f6f6f6", "#2f2f2f", "#646cff", "#24c8db", 
 const Scheme kLight{"light", false, 2, "#0f0f0f", "#f6f6f6", "#646cff", "#535bf2", "#0f0f0f", "#ffffff", "#e8e8e8"};
 const std::string kPressedBorder = "#396cd8", kFrameworkGlow = "#24c8db", kJavaScriptGlow = "#ffe21c";
 
-std::filesystem::path screenshot_folder() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
+// Beside the test program, for a person to look at after the run. Each
+// picture is put there whole, so a reader never finds half of one.
+void publish_picture(const std::filesystem::path& taken) {
+  const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "screenshots";
+  std::filesystem::create_directories(folder);
+  const auto partial = folder / (taken.filename().string() + ".part-" + std::to_string(getpid()));
+  std::filesystem::copy_file(taken, partial, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::rename(partial, folder / taken.filename());
 }
 
 struct Look {
@@ -374,6 +382,7 @@ struct Look {
   const WindowDriver& window;
   const json& layout;
   const std::string& token;
+  const std::filesystem::path& scratch;
 
   std::function<bool(const json&)> in(const Scheme& scheme, const std::string& target = "") const {
     return [&scheme, target, this](const json& r) {
@@ -397,8 +406,8 @@ struct Look {
       EXPECT_TRUE(same_colour(p[field]["border"], "#00000000")) << field;
       EXPECT_EQ(p[field]["hover"], false) << field;
     }
-    EXPECT_EQ(p["framework-logo"]["filter"], "none");
-    EXPECT_EQ(p["javascript-logo"]["filter"], "none");
+    EXPECT_EQ(p["framework-logo"]["filter"], "none"s);
+    EXPECT_EQ(p["javascript-logo"]["filter"], "none"s);
     check_picture(scheme);
 
     const auto framework_logo = centre(layout["framework"]["box"]), javascript_logo = centre(layout["javascript"]["box"]);
@@ -417,7 +426,7 @@ struct Look {
     EXPECT_TRUE(same_colour((*hover)["parts"]["javascript-link"]["color"], scheme.link_hover));
     EXPECT_TRUE(glows((*hover)["parts"]["javascript-logo"]["filter"], kJavaScriptGlow));
     EXPECT_TRUE(same_colour((*hover)["parts"]["framework-link"]["color"], scheme.link));
-    EXPECT_EQ((*hover)["parts"]["framework-logo"]["filter"], "none");
+    EXPECT_EQ((*hover)["parts"]["framework-logo"]["filter"], "none"s);
 
     window.move_pointer(button.x, button.y);
     hover = next_report_where(server, "hover", in(scheme, "button"));
@@ -438,20 +447,20 @@ struct Look {
     auto focus = next_report_where(server, "focus", in(scheme, "greet-input"));
     ASSERT_TRUE(focus) << shell.stderr_text();
     EXPECT_EQ((*focus)["parts"]["input"]["focusVisible"], true);
-    EXPECT_EQ((*focus)["parts"]["input"]["outline"], "none");
+    EXPECT_EQ((*focus)["parts"]["input"]["outline"], "none"s);
     window.keys("Tab");
     focus = next_report_where(server, "focus", [&](const json& r) {
       return in(scheme, "BUTTON")(r) && r["parts"]["button"]["focusVisible"] == true;
     });
     ASSERT_TRUE(focus) << shell.stderr_text();
-    EXPECT_EQ((*focus)["parts"]["button"]["outline"], "none");
+    EXPECT_EQ((*focus)["parts"]["button"]["outline"], "none"s);
     window.pointer_away();
   }
 
   // The picture is taken again until the page shows the scheme (painting
   // follows the style change), within a generous bound.
   void check_picture(const Scheme& scheme) const {
-    const auto png = screenshot_folder() / (std::string("default-page-") + scheme.name + ".png");
+    const auto png = scratch / (std::string("default-page-") + scheme.name + ".png");
     const json& input = layout["input"];
     const json& button = layout["button"];
     const Rgb page = over(scheme.background, "#000000"), field = over(scheme.field_background, scheme.background);
@@ -472,7 +481,8 @@ struct Look {
       bool all = true;
       for (const auto& s : samples) all = all && near(picture.at(s.x, s.y), s.want);
       if (all || std::chrono::steady_clock::now() >= deadline) {
-        for (const auto& s : samples) EXPECT_TRUE(near(picture.at(s.x, s.y), s.want)) << s.what << " in " << png;
+        publish_picture(png);
+        for (const auto& s : samples) EXPECT_TRUE(near(picture.at(s.x, s.y), s.want)) << s.what << " in " << png.filename();
         return;
       }
       std::this_thread::sleep_for(100ms);
@@ -511,7 +521,7 @@ TEST(DefaultPage, FollowsTheDesktopColourSchemeLiveInBothSchemes) {
   }
   EXPECT_NEAR(layout["framework"]["width"].get<double>(), 96.0 * 206 / 231, 0.5);
   EXPECT_EQ(layout["javascript"]["width"], 96);
-  EXPECT_EQ(layout["input"]["marginRight"], "5px");
+  EXPECT_EQ(layout["input"]["marginRight"], "5px"s);
   const double field_right = layout["input"]["left"].get<double>() + layout["input"]["width"].get<double>();
   EXPECT_NEAR(layout["button"]["left"].get<double>() - field_right, 5, 0.5);
   // Both rows sit in the middle of the view.
@@ -532,7 +542,8 @@ TEST(DefaultPage, FollowsTheDesktopColourSchemeLiveInBothSchemes) {
   auto window = WindowDriver::find(display, "Vornaset");
   ASSERT_TRUE(window) << display.tool("xwininfo -root -tree");
   window->activate();
-  const Look look{server, *shell, *window, layout, token};
+  TempDir pictures;
+  const Look look{server, *shell, *window, layout, token, pictures.path()};
   look.check(kDark, *ready);
   if (HasFatalFailure()) return;
 

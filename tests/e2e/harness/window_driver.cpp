@@ -67,9 +67,9 @@ void WindowDriver::keys(const std::string& names) const { xdotool("key --delay 3
 
 Picture WindowDriver::capture(const std::filesystem::path& png) const {
   std::filesystem::create_directories(png.parent_path());
-  display_->tool("import -window " + id_ + " " + quoted("png:" + png.string()));
+  display_->tool("/usr/bin/import -window " + id_ + " " + quoted("png:" + png.string()));
   Picture picture{width_, height_, {}};
-  const std::string raw = display_->tool("convert " + quoted(png.string()) + " -depth 8 rgb:-");
+  const std::string raw = display_->tool("/usr/bin/convert " + quoted(png.string()) + " -depth 8 rgb:-");
   if (raw.size() != static_cast<std::size_t>(width_) * height_ * 3)
     throw std::runtime_error("the picture of the window is not " + std::to_string(width_) + " by " +
                              std::to_string(height_) + " pixels: " + png.string());
