@@ -79,7 +79,8 @@ TEST(Startup, TheProgramIgnoresItsArguments) {
   // GTK would take --display from the command line; the program gives it none.
   Display display;
   TempDir profile;
-  ShellOptions options{"", profile.path(), {"--display=" + display.name(), "--help"}, VORNASET_BIN};
+  ShellOptions options{"", profile.path(), {"--display=" + display.name(), "--help"}};
+  options.binary = VORNASET_BIN;
   auto shell = start_shell(nullptr, options);
   ASSERT_EQ(shell->wait(60s), 101);
   EXPECT_NE(shell->stderr_text().find("error while running sash application: cannot open a display"),

@@ -12,8 +12,7 @@ std::optional<std::filesystem::path> profile_folder(const std::optional<std::fil
 
 Result<void> ensure_folder(const std::filesystem::path& folder) {
   std::error_code ec;
-  std::filesystem::status(folder, ec);
-  if (!ec && std::filesystem::is_directory(folder, ec)) return {};
+  if (std::filesystem::is_directory(folder, ec)) return {};
   std::filesystem::create_directories(folder, ec);
   if (ec) return fail(ec.message() + " (os error " + std::to_string(ec.value()) + ")");
   if (!std::filesystem::is_directory(folder, ec))

@@ -1,0 +1,86 @@
+// What one page request and one bridge call cost inside the core, without the
+// engine: the private origin, the endpoint reader, dispatch of greet, and the
+// reply script of the message transport.
+#include <benchmark/benchmark.h>
+
+#include "greet.hpp"
+#include "sash/asset_handler.hpp"
+#include "sash/bridge/endpoint.hpp"
+#include "sash/bridge/reply_script.hpp"
+#include "sash/dispatch.hpp"
+#include "sash/generated_context.hpp"
+#include "sash/plugin_registry.hpp"
+
+namespace {
+
+const sash::Context& context() {
+  static const sash::Context c = std::move(sash::generated_context().value());
+  return c;
+}
+
+void PrivateOrigin(benchmark::State& state, const char* address) {
+  const sash::PrivateOriginHandler handler(*context().assets, "http://app.vornaset.com");
+  for (auto _ : state) benchmark::DoNotOptimize(handler.handle(address));
+}
+BENCHMARK_CAPTURE(PrivateOrigin, index_page, "sash://localhost/");
+BENCHMARK_CAPTURE(PrivateOrigin, style_sheet, "sash://localhost/styles.css");
+BENCHMARK_CAPTURE(PrivateOrigin, fallback_chain, "sash://localhost/no/such/page");
+
+sash::HttpRequest greet_request(std::string body) {
+  sash::HttpRequest r;
+  r.method = "POST";
+  r.uri = "ipc://localhost/greet";
+  r.headers = {{"Content-Type", "application/json"}, {"Origin", "http://app.vornaset.com"},
+               {"Sash-Callback", "1234"}, {"Sash-Error", "5678"}, {"Sash-Invoke-Key", "0123456789abcdefghij"}};
+  r.body = sash::to_bytes(body);
+  return r;
+}
+
+void EndpointRead(benchmark::State& state) {
+  const sash::HttpRequest request = greet_request(R"({"name":"Ada"})");
+  for (auto _ : state) benchmark::DoNotOptimize(sash::bridge::read_endpoint_request(request));
+}
+BENCHMARK(EndpointRead);
+
+void EndpointReadBytes(benchmark::State& state) {
+  sash::HttpRequest request = greet_request(std::string(static_cast<std::size_t>(state.range(0)), 'x'));
+  request.headers[0].second = "application/octet-stream";
+  for (auto _ : state) {
+    state.PauseTiming();
+    sash::HttpRequest copy = request;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(sash::bridge::read_endpoint_request(std::move(copy)));
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(EndpointReadBytes)->Arg(1 << 10)->Arg(1 << 20)->Arg(32 << 20);
+
+void GreetRoundTrip(benchmark::State& state) {
+  sash::PluginRegistry registry;
+  const std::string key = "0123456789abcdefghij";
+  sash::CommandDispatcher dispatcher(key, *context().permissions, registry, vornaset::command_table,
+                                     sash::PrivateOrigin{"sash", "localhost"});
+  const sash::CallSource source{"main", "main"};
+  for (auto _ : state) {
+    auto read = sash::bridge::read_endpoint_request(greet_request(R"({"name":"Ada"})"));
+    sash::HttpResponse response;
+    dispatcher.dispatch(std::move(std::get<sash::CallRecord>(read)), source,
+                        [&](sash::Reply reply) { response = sash::bridge::endpoint_response(std::move(reply)); });
+    benchmark::DoNotOptimize(response);
+  }
+}
+BENCHMARK(GreetRoundTrip);
+
+void ReplyScript(benchmark::State& state) {
+  sash::Json array = sash::Json::array();
+  for (int i = 0; i < state.range(0); ++i) array.push_back({{"id", i}, {"name", "item"}});
+  const sash::Reply reply = sash::Reply::success(array);
+  const auto size = std::get<std::string>(reply.body).size();
+  for (auto _ : state) benchmark::DoNotOptimize(sash::bridge::reply_script(reply, 1, 2));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
+}
+BENCHMARK(ReplyScript)->Arg(10)->Arg(10000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
