@@ -324,9 +324,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(replies.empty());
     FUZZ_CHECK(lines.size() == 1, std::to_string(lines.size()));
     const std::string& line = lines[0];
-    FUZZ_CHECK(line.starts_with("sash: ignored a call with a wrong invoke key; received \""), line);
+    constexpr std::string_view head = "sash: ignored a call with a wrong invoke key; received ";
+    constexpr std::string_view cut = " (cut at 64 bytes)";
+    FUZZ_CHECK(line.starts_with(head), line);
     FUZZ_CHECK(line.find(kRunKey) == std::string::npos && line.find('\n') == std::string::npos, line);
-    FUZZ_CHECK(line.size() < 200, line);
+    // The key as a JSON string, at most 64 of its bytes, and a note when cut.
+    const bool long_key = sent.invoke_key.size() > 64;
+    FUZZ_CHECK(line.ends_with(cut) == long_key, line);
+    std::string_view quoted = std::string_view(line).substr(head.size());
+    if (long_key) quoted.remove_suffix(cut.size());
+    const Json shown = Json::parse(quoted.begin(), quoted.end(), nullptr, false);
+    FUZZ_CHECK(shown.is_string(), line);
+    const std::string& text = shown.get_ref<const std::string&>();
+    if (!long_key && fuzz::valid_utf8(sent.invoke_key) &&
+        sash::to_json_text(Json(sent.invoke_key)).find(kRunKey) == std::string::npos)
+      FUZZ_CHECK(text == sent.invoke_key, line);
     return 0;
   }
 

@@ -111,6 +111,9 @@ void check_replies(const sash::CallRecord& call) {
   // What goes back is what came in.
   FUZZ_CHECK(reference_parse(json) == payload, json);
   check_reply_script(success, call.callback, call.error, json);
+  // Past the threshold the script hands the value to JSON.parse instead.
+  const Reply large = Reply::success(Json::array({payload, std::string(bridge::kJsonParseThreshold, '\'')}));
+  check_reply_script(large, call.callback, call.error, std::get<std::string>(large.body));
 
   const Reply failure = Reply::failure(call.command);
   const std::string& error_json = std::get<std::string>(failure.body);

@@ -53,7 +53,11 @@ void CommandDispatcher::report_key_mismatch(std::string_view received) const {
        at = shown.find(invoke_key_, at))
     shown.replace(at, invoke_key_.size(), "<run key>");
   // As a JSON string the value stays on one line whatever bytes it holds.
-  std::string line = "sash: ignored a call with a wrong invoke key; received " + to_json_text(Json(shown));
+  std::string text = to_json_text(Json(shown));
+  // An escape can complete the key ("r" + CR + the rest reads r\r...); cutting
+  // the key out there would break the escape, so nothing of the value is shown.
+  if (!invoke_key_.empty() && text.find(invoke_key_) != std::string::npos) text = to_json_text(Json("<run key>"));
+  std::string line = "sash: ignored a call with a wrong invoke key; received " + text;
   if (received.size() > reported_key_length) line += " (cut at " + std::to_string(reported_key_length) + " bytes)";
   if (errors_) errors_(line);
 }
