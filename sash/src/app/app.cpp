@@ -67,7 +67,7 @@ std::vector<PageScript> App::page_scripts(const CallSource& view) {
   inputs.params.webview_label = view.webview_label;
   inputs.params.use_https_scheme = entry && entry->use_https_scheme;
   inputs.params.freeze_prototype = context_.config.app.freeze_prototype;
-  inputs.plugin_scripts = core_->plugin_scripts(inputs.params);
+  inputs.plugin_scripts = core_->plugin_scripts();
   inputs.global_api_scripts = context_.global_api_scripts;
   inputs.with_global_api = context_.config.app.with_global_api;
   return page_script_list(inputs);

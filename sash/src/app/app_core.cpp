@@ -27,7 +27,7 @@ Result<void> AppCore::setup(WindowQueries& windows) {
   return registry_.setup(services);
 }
 
-std::vector<std::string> AppCore::plugin_scripts(const bridge::BridgeScriptParams&) const {
+std::vector<std::string> AppCore::plugin_scripts() const {
   return registry_.page_scripts();
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "sash/bridge/page_scripts.hpp"
 #include "sash/context.hpp"
 #include "sash/dispatch.hpp"
 #include "sash/plugin_registry.hpp"
@@ -25,8 +24,8 @@ class AppCore {
   // Registers the built-in areas, then the channel area, then sets up every plugin.
   Result<void> setup(WindowQueries& windows);
   Dispatcher& dispatcher() { return *dispatcher_; }
-  // Every plugin's page script in plugin order, with the per-view values written in.
-  std::vector<std::string> plugin_scripts(const bridge::BridgeScriptParams& params) const;
+  // Every plugin's page script in plugin order.
+  std::vector<std::string> plugin_scripts() const;
   bool allow_navigation(const Url& url) const { return registry_.allow_navigation(url); }
 
  private:

@@ -44,7 +44,6 @@ Result<std::unique_ptr<AppWindow>> AppWindow::create(GtkHost& host, WebEngine& e
   window->window_origin_ = host.services().window_origin(entry);
   if (auto built = window->build_window(default_icon); !built) return Error{built.error()};
   if (auto built = window->build_view(engine); !built) return Error{built.error()};
-  engine.serve_schemes(host);
   if (entry.visible) gtk_widget_show_all(GTK_WIDGET(window->window_));
   if (entry.focus) gtk_widget_grab_focus(GTK_WIDGET(window->view_));
   webkit_web_view_load_uri(window->view_, address->c_str());

@@ -47,7 +47,7 @@ Result<void> GtkHost::create_window(const WindowConfig& entry) {
   if (windows_.count(entry.label))
     return fail("a window with label `" + entry.label + "` already exists");
   if (!engine_) {
-    auto engine = WebEngine::create(config_, entry);
+    auto engine = WebEngine::create(config_, entry, *this);
     if (!engine) return Error{engine.error()};
     engine_ = std::move(*engine);
   }

@@ -6,7 +6,8 @@
 
 namespace sash::gtk {
 
-Result<std::unique_ptr<WebEngine>> WebEngine::create(const Config& config, const WindowConfig& first_entry) {
+Result<std::unique_ptr<WebEngine>> WebEngine::create(const Config& config, const WindowConfig& first_entry,
+                                                     GtkHost& host) {
   auto engine = std::make_unique<WebEngine>();
   if (first_entry.incognito) {
     engine->data_ = adopt(webkit_website_data_manager_new_ephemeral());
@@ -34,13 +35,8 @@ Result<std::unique_ptr<WebEngine>> WebEngine::create(const Config& config, const
     const gchar* languages[] = {tag->c_str(), nullptr};
     webkit_web_context_set_preferred_languages(engine->context_.get(), languages);
   }
+  register_scheme_handlers(engine->context_.get(), host);
   return engine;
-}
-
-void WebEngine::serve_schemes(GtkHost& host) {
-  if (schemes_served_) return;
-  schemes_served_ = true;
-  register_scheme_handlers(context_.get(), host);
 }
 
 }  // namespace sash::gtk

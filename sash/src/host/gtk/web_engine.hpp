@@ -17,15 +17,14 @@ class GtkHost;
 class WebEngine {
  public:
   // Resolves and creates the profile folder; its failure is the caller's error.
-  static Result<std::unique_ptr<WebEngine>> create(const Config& config, const WindowConfig& first_entry);
+  // The scheme handlers find their window through `host`.
+  static Result<std::unique_ptr<WebEngine>> create(const Config& config, const WindowConfig& first_entry,
+                                                   GtkHost& host);
   WebKitWebContext* context() const { return context_.get(); }
-  // Installs the scheme handlers; they find their window through the host.
-  void serve_schemes(GtkHost& host);
 
  private:
   GObjectPtr<WebKitWebsiteDataManager> data_;
   GObjectPtr<WebKitWebContext> context_;
-  bool schemes_served_ = false;
 };
 
 }  // namespace sash::gtk
