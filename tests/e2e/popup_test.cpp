@@ -85,7 +85,7 @@ TEST(Popup, PostsItsResultBackToItsOpenerAndClosesItself) {
   ASSERT_TRUE(thanked) << shell->stderr_text();
   EXPECT_EQ(*thanked, json({{"data", "thanks"}, {"origin", app.origin()}}));
   ASSERT_TRUE(app.next_report("signin-closed")) << shell->stderr_text();
-  EXPECT_FALSE(find_window(display, "Sign in"));
+  EXPECT_TRUE(wait_until_gone(display, "Sign in"));
   EXPECT_TRUE(shell->running()) << "a popup's closing must not end the program";
 
   auto empty = app.next_report("empty");
@@ -225,6 +225,32 @@ TEST(Popup, APopupPageCannotReachTheBridgeNorReadTheInvokeKey) {
   EXPECT_TRUE(shell->running());
   display.tool("wmctrl -c Vornaset");
   EXPECT_EQ(shell->wait(30s), 0) << shell->stderr_text();
+}
+
+// A sign-in that leaves for another site and comes back: the page the view
+// shows after it is still an application page, whichever web process the
+// engine gives it.
+TEST(AppPage, KeepsTheBridgeAfterANavigationToAnotherSite) {
+  Display display;
+  PageServer app;
+  const std::string other_site = "http://localhost:" + app.origin().substr(app.origin().rfind(':') + 1);
+  // Each page greets, reports, then goes on to the next address (if any).
+  const auto page = [](const std::string& next) {
+    return std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+      window.__SASH__.core.invoke('greet', {name: location.hostname})
+        .then((text) => report(location.hostname, text), (error) => report(location.hostname, 'refused: ' + error))
+        .then(() => { if (')" + next + R"(' && !location.search) location.href = ')" + next + R"('; });
+    </script>)";
+  };
+  app.page("/vornaset", page(other_site + "/back"));
+  app.page("/back", page(app.url("/vornaset?again")));
+  TempDir profile;
+  auto shell = start_shell(&display, {app.url("/vornaset"), profile.path()});
+  for (const char* host : {"127.0.0.1", "localhost", "127.0.0.1"}) {
+    auto greeting = app.next_report(host);
+    ASSERT_TRUE(greeting) << host << "\n" << shell->stderr_text();
+    EXPECT_EQ(*greeting, std::string("Hello, ") + host + "! You've been greeted from C++!");
+  }
 }
 
 }  // namespace
