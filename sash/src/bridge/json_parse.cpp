@@ -1,5 +1,7 @@
 #include "sash/bridge/json_parse.hpp"
 
+#include "sash/bridge/json_fast_read.hpp"
+
 #include <string>
 #include <vector>
 
@@ -181,6 +183,10 @@ std::size_t too_deep_offset(std::string_view text) {
 }  // namespace
 
 Result<Json> parse_json(std::string_view text, WideIntegers* wide) {
+  // Most texts are well formed: read them in one quick pass, and leave errors
+  // (and their located messages) to the full parser. The quick reader declines
+  // integers wider than 64 bits, so their text is recorded below.
+  if (auto quick = read_json_fast(text, kMaxJsonDepth)) return std::move(*quick);
   Json value;
   Builder builder(value, wide);
   if (Json::sax_parse(text.begin(), text.end(), &builder)) return value;
