@@ -24,13 +24,15 @@ std::string read(const fs::path& path) {
   return text.str();
 }
 
+// The engine lets a page ask for notifications only in answer to the user
+// (a key here), as browsers do.
 const char* kNotifyingPage = R"(<script>
   report('state', Notification.permission);
   navigator.permissions.query({name: 'notifications'}).then(s => report('query', s.state));
-  Notification.requestPermission().then(answer => {
+  addEventListener('keydown', () => Notification.requestPermission().then(answer => {
     report('answer', answer);
     if (answer === 'granted') new Notification('Hello', {body: 'from the page'});
-  });</script>)";
+  }), {once: true});</script>)";
 
 const char* kLocatingPage = R"(<script>
   navigator.geolocation.getCurrentPosition(() => report('located', 'position'), e => report('located', e.code));
@@ -49,7 +51,15 @@ struct Session {
   ~Session() {
     if (shell) shell->kill();
   }
-  // Answers the question the program asks, by keyboard, and returns its text.
+  // Presses a key in the page, as the user who makes it ask.
+  void press_key() {
+    auto window = WindowDriver::find(display, "Vornaset");
+    if (!window) return;
+    window->activate();
+    window->click(600, 400);
+    window->keys("x");
+  }
+  // Answers the question the program asks, by keyboard, and returns the window list it was seen in.
   std::string answer(const std::string& keys) {
     auto dialog = WindowDriver::find(display, "Permission request");
     if (!dialog) return "no dialog: " + display.tool("xwininfo -root -tree");
@@ -76,6 +86,7 @@ TEST(Permissions, ANotificationRequestIsAskedAnsweredByKeyboardAndRememberedAfte
     auto query = server.next_report("query");
     ASSERT_TRUE(query);
     EXPECT_EQ(*query, "prompt");
+    run.press_key();
     run.answer("alt+a");
     auto answer = server.next_report("answer");
     ASSERT_TRUE(answer) << run.shell->stderr_text();
@@ -99,6 +110,7 @@ TEST(Permissions, ANotificationRequestIsAskedAnsweredByKeyboardAndRememberedAfte
   auto query = server.next_report("query");
   ASSERT_TRUE(query);
   EXPECT_EQ(*query, "granted");
+  again.press_key();
   auto answer = server.next_report("answer");
   ASSERT_TRUE(answer);
   EXPECT_EQ(*answer, "granted");

@@ -21,14 +21,15 @@ void print(GtkWindow* window, WebKitWebView* view) {
   g_object_unref(operation);
 }
 
-// Connected after the window's own handler, which gives the focused widget
-// the key first. The web view hands a key to the page and claims it; the
-// engine sends it through the window again only when the page did not
-// handle it, and only then does this handler see it.
-gboolean key_pressed(GtkWidget* widget, GdkEventKey* key, FindBar* find) {
+// Alt+Left and Alt+Right never come back from the engine: it counts every
+// arrow key as handled by the page (it would scroll), prevented or not. So
+// the window takes these two before the page does.
+bool engine_claims(BrowserAction action) { return action == BrowserAction::back || action == BrowserAction::forward; }
+
+gboolean act(GtkWidget* widget, BrowserAction action, FindBar* find) {
   WebKitWebView* view = find->view();
   if (!view) return FALSE;
-  switch (browser_action(key_press(key))) {
+  switch (action) {
     case BrowserAction::none:
       return FALSE;
     case BrowserAction::reload:
@@ -63,6 +64,20 @@ gboolean key_pressed(GtkWidget* widget, GdkEventKey* key, FindBar* find) {
   return FALSE;
 }
 
+gboolean key_pressed_first(GtkWidget* widget, GdkEventKey* key, FindBar* find) {
+  const auto action = browser_action(key_press(key));
+  return engine_claims(action) ? act(widget, action, find) : FALSE;
+}
+
+// Connected after the window's own handler, which gives the focused widget
+// the key first. The web view hands a key to the page and claims it; the
+// engine sends it through the window again only when the page did not
+// handle it, and only then does this handler see it.
+gboolean key_pressed(GtkWidget* widget, GdkEventKey* key, FindBar* find) {
+  const auto action = browser_action(key_press(key));
+  return engine_claims(action) ? FALSE : act(widget, action, find);
+}
+
 }  // namespace
 
 void add_view_with_browser_keys(GtkWindow* window, WebKitWebView* view) {
@@ -70,6 +85,7 @@ void add_view_with_browser_keys(GtkWindow* window, WebKitWebView* view) {
   gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view));
   FindBar* find = FindBar::create(GTK_OVERLAY(overlay), view);
   gtk_container_add(GTK_CONTAINER(window), overlay);
+  g_signal_connect(window, "key-press-event", G_CALLBACK(key_pressed_first), find);
   g_signal_connect_after(window, "key-press-event", G_CALLBACK(key_pressed), find);
 }
 

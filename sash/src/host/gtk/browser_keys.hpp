@@ -1,6 +1,8 @@
 // The keys of a browser window: reload, back and forward, find, print and
-// stop. The page sees every key first; the window acts only on keys the page
+// stop. The page sees a key first and the window acts only on keys the page
 // left alone (did not prevent), so a hosted editor keeps its own Ctrl+F.
+// Alt+Left and Alt+Right are the exception: the engine never hands those
+// back, so the window takes them first.
 #pragma once
 
 #include <gtk/gtk.h>
