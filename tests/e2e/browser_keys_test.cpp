@@ -87,7 +87,9 @@ TEST(BrowserKeys, ReloadAndHistoryKeysActOnThePage) {
 }
 
 // Where the page's selection is: the find controller selects each match.
+// and when the page loses the keys (to the find bar's field).
 const char* kFindPage = R"(<p id=m1>one needle</p><p id=m2>two needle</p><p id=m3>three needle</p><script>
+  addEventListener('blur', () => report('blur', true));
   let last = '';
   setInterval(() => {
     const s = getSelection();
@@ -101,6 +103,8 @@ TEST(BrowserKeys, CtrlFFindsTextAndEnterStepsThroughTheMatches) {
   ASSERT_TRUE(run.start("/vornaset")) << run.shell->stderr_text();
 
   run.window->keys("ctrl+f");
+  // The key goes through the page first: type only once the field has the keys.
+  ASSERT_TRUE(run.server.next_report("blur")) << "Ctrl+F did not open the find bar";
   run.window->type("needle");
   auto at = [&](const std::string& where) {
     return report_where(run.server, "selection", [&](const json& r) { return r == where; });

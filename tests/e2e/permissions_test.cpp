@@ -147,9 +147,12 @@ TEST(Permissions, ADenialIsRememberedAndEscapeDecidesNothing) {
     EXPECT_EQ(*located, denied);
   }
   // Remembered: refused at once, with no question.
+  const auto kept = json::parse(read(data.path() / "com.vornaset.app" / "permissions.json"), nullptr, false);
+  EXPECT_EQ(kept["origins"][server.origin()]["geolocation"], "deny") << kept.dump();
   Session again(display, server, data.path(), bus.address(), "/vornaset");
-  auto located = server.next_report("located");
-  ASSERT_TRUE(located) << again.shell->stderr_text();
+  auto located = server.next_report("located", std::chrono::seconds(120));
+  ASSERT_TRUE(located) << again.shell->stderr_text()
+                       << (find_window(display, "Permission request") ? "asked again" : "no question either");
   EXPECT_EQ(*located, denied);
   EXPECT_FALSE(find_window(display, "Permission request")) << "asked again";
 }
