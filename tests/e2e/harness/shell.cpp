@@ -27,6 +27,7 @@ std::unique_ptr<Process> start_shell(const Display* display, const ShellOptions&
       {"GDK_BACKEND", "x11"},
       {"LIBGL_ALWAYS_SOFTWARE", "1"},
   };
+  for (const auto& [name, value] : options.env) env[name] = value;
   return std::make_unique<Process>(argv, env);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct ShellOptions {
   bool record_opens = false;                // the link opener prints what it would open
   std::string binary = TEST_SHELL_PATH;
   std::string session_bus;                  // DBUS_SESSION_BUS_ADDRESS; empty: no session bus
+  std::map<std::string, std::string> env;   // more environment (HOME, XDG_CONFIG_HOME, ...), over the above
 };
 
 std::unique_ptr<Process> start_shell(const Display* display, const ShellOptions& options);

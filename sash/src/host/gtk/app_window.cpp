@@ -2,6 +2,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include "browser_keys.hpp"
 #include "gtk_host.hpp"
 #include "page_guard.hpp"
 #include "sash/browser_args.hpp"
@@ -153,7 +154,7 @@ Result<void> AppWindow::build_view(WebEngine& engine) {
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
   }
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  add_view_with_browser_keys(window_, view_);
   connect_view_signals();
   return {};
 }

@@ -3,8 +3,10 @@
 #include <libsoup/soup.h>
 
 #include "app_window.hpp"
+#include "downloads.hpp"
 #include "gtk_host.hpp"
 #include "main_thread.hpp"
+#include "permission_prompts.hpp"
 #include "popup_window.hpp"
 #include "sash/bridge/forwarded_message.hpp"
 #include "sash/bridge/names.hpp"
@@ -15,7 +17,7 @@ namespace {
 
 gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
   auto* self = static_cast<AppWindow*>(data);
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return download_what_cannot_be_shown(decision, type);
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
@@ -75,6 +77,7 @@ void AppWindow::connect_view_signals() {
   g_signal_connect(view_, "load-changed", G_CALLBACK(load_changed), this);
   g_signal_connect(view_, "close", G_CALLBACK(close_view), this);
   g_signal_connect(view_, "create", G_CALLBACK(create_popup), this);
+  ask_before_granting(view_);
   if (!entry_.zoom_hotkeys_enabled) g_signal_connect(view_, "notify::zoom-level", G_CALLBACK(keep_zoom), nullptr);
   // The handler exists only in the forwarder's isolated world: page script
   // (and frames of other origins) cannot post to it directly.

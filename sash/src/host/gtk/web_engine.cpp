@@ -1,5 +1,7 @@
 #include "web_engine.hpp"
 
+#include "downloads.hpp"
+#include "permission_prompts.hpp"
 #include "scheme_handlers.hpp"
 #include "sash/language_tag.hpp"
 #include "sash/profile_folder.hpp"
@@ -39,6 +41,8 @@ Result<std::unique_ptr<WebEngine>> WebEngine::create(const Config& config, const
     webkit_web_context_set_preferred_languages(engine->context_.get(), languages);
   }
   register_scheme_handlers(engine->context_.get(), host);
+  save_downloads(engine->context_.get());
+  remember_notification_answers(engine->context_.get());
   return engine;
 }
 

@@ -1,0 +1,95 @@
+#include "sash/download_file.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace sash {
+namespace {
+
+constexpr std::size_t kMaxNameBytes = 200;
+constexpr unsigned kMaxAlternatives = 10000;
+
+// Suffixes that name two formats, kept together when a number goes in.
+constexpr std::string_view kCompoundSuffixes[] = {".tar.gz", ".tar.bz2", ".tar.xz", ".tar.zst", ".tar.lz",
+                                                  ".tar.lzma", ".tar.Z"};
+
+std::size_t suffix_start(std::string_view name) {
+  for (std::string_view compound : kCompoundSuffixes)
+    if (name.size() > compound.size() && name.ends_with(compound)) return name.size() - compound.size();
+  const auto dot = name.rfind('.');
+  // A leading dot names a hidden file; a trailing one or one followed by a
+  // space is part of the name rather than a type.
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return name.size();
+  if (name.substr(dot).find(' ') != std::string_view::npos) return name.size();
+  return dot;
+}
+
+// Cuts a UTF-8 text to at most `limit` bytes without splitting a character.
+std::string_view cut_utf8(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+std::string os_error(int error) {
+  return std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")";
+}
+
+}  // namespace
+
+std::filesystem::path download_folder(const std::optional<std::filesystem::path>& configured,
+                                      const std::filesystem::path& home) {
+  if (configured && !configured->empty() && configured->lexically_normal() != home.lexically_normal() &&
+      configured->lexically_normal() != (home / "").lexically_normal())
+    return *configured;
+  return home / "Downloads";
+}
+
+std::string safe_download_name(std::string_view suggested) {
+  // Only the last path part counts: a name must never climb out of the folder.
+  if (const auto slash = suggested.find_last_of("/\\"); slash != std::string_view::npos)
+    suggested = suggested.substr(slash + 1);
+  std::string name;
+  for (char c : suggested) name += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '_' : c;
+  const auto first = name.find_first_not_of(" .");
+  const auto last = name.find_last_not_of(' ');
+  name = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
+  if (name.empty()) return "download";
+  if (name.size() > kMaxNameBytes) {
+    const auto start = suffix_start(name);
+    std::string_view suffix = std::string_view(name).substr(start);
+    if (suffix.size() > kMaxNameBytes / 2) suffix = {};
+    const std::string stem(cut_utf8(std::string_view(name).substr(0, start), kMaxNameBytes - suffix.size()));
+    name = stem + std::string(suffix);
+  }
+  return name;
+}
+
+std::string numbered_name(std::string_view name, unsigned n) {
+  if (n == 0) return std::string(name);
+  const auto start = suffix_start(name);
+  return std::string(name.substr(0, start)) + " (" + std::to_string(n) + ")" + std::string(name.substr(start));
+}
+
+Result<std::filesystem::path> create_free_file(const std::filesystem::path& folder, std::string_view name) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return fail("cannot make the folder " + folder.string() + ": " + os_error(ec.value()));
+  for (unsigned n = 0; n < kMaxAlternatives; ++n) {
+    const auto path = folder / numbered_name(name, n);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      return path;
+    }
+    if (errno != EEXIST) return fail("cannot create " + path.string() + ": " + os_error(errno));
+  }
+  return fail("no free name for " + std::string(name) + " in " + folder.string());
+}
+
+}  // namespace sash

@@ -1,0 +1,152 @@
+#include "sash/permission_answers.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace sash {
+namespace {
+
+using nlohmann::json;
+
+constexpr int kVersion = 1;
+
+std::string os_error(int error) {
+  return std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")";
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Writes `bytes` to a new file beside `path` and renames it over `path`, so a
+// reader sees the old file or the new one, never a part of either.
+Result<void> replace_file(const std::filesystem::path& path, std::string_view bytes) {
+  std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return fail("cannot write " + path.string() + ": " + os_error(errno));
+  const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+    const int e = written ? errno : error;
+    ::unlink(temp.c_str());
+    return fail("cannot write " + path.string() + ": " + os_error(e));
+  }
+  if (const int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string_view permission_name(PermissionKind kind) {
+  switch (kind) {
+    case PermissionKind::notifications: return "notifications";
+    case PermissionKind::geolocation: return "geolocation";
+    case PermissionKind::camera: return "camera";
+    case PermissionKind::microphone: return "microphone";
+  }
+  return "";
+}
+
+std::optional<PermissionKind> permission_kind(std::string_view name) {
+  for (auto kind : {PermissionKind::notifications, PermissionKind::geolocation, PermissionKind::camera,
+                    PermissionKind::microphone})
+    if (permission_name(kind) == name) return kind;
+  return std::nullopt;
+}
+
+std::optional<bool> PermissionAnswers::find(const std::string& origin, PermissionKind kind) const {
+  const auto site = answers_.find(origin);
+  if (site == answers_.end()) return std::nullopt;
+  const auto answer = site->second.find(kind);
+  if (answer == site->second.end()) return std::nullopt;
+  return answer->second;
+}
+
+void PermissionAnswers::set(const std::string& origin, PermissionKind kind, bool allowed) {
+  answers_[origin][kind] = allowed;
+}
+
+std::vector<std::string> PermissionAnswers::origins(PermissionKind kind, bool allowed) const {
+  std::vector<std::string> found;
+  for (const auto& [origin, answers] : answers_)
+    if (auto it = answers.find(kind); it != answers.end() && it->second == allowed) found.push_back(origin);
+  return found;
+}
+
+std::string PermissionAnswers::to_json() const {
+  json origins = json::object();
+  for (const auto& [origin, answers] : answers_) {
+    json entry = json::object();
+    for (const auto& [kind, allowed] : answers) entry[std::string(permission_name(kind))] = allowed ? "allow" : "deny";
+    origins[origin] = std::move(entry);
+  }
+  return json{{"version", kVersion}, {"origins", std::move(origins)}}.dump(2) + "\n";
+}
+
+Result<PermissionAnswers> PermissionAnswers::from_json(std::string_view text) {
+  const json document = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  if (document.is_discarded() || !document.is_object()) return fail("not a JSON object");
+  const auto version = document.find("version");
+  if (version == document.end() || !version->is_number_integer() || version->get<int>() != kVersion)
+    return fail("not version " + std::to_string(kVersion) + " of the permission answers");
+  const auto origins = document.find("origins");
+  if (origins == document.end() || !origins->is_object()) return fail("no \"origins\" object");
+  PermissionAnswers answers;
+  for (const auto& [origin, entry] : origins->items()) {
+    if (origin.empty() || !entry.is_object()) continue;
+    for (const auto& [name, value] : entry.items()) {
+      const auto kind = permission_kind(name);
+      if (!kind || !value.is_string()) continue;
+      const auto& answer = value.get_ref<const std::string&>();
+      if (answer == "allow" || answer == "deny") answers.set(origin, *kind, answer == "allow");
+    }
+  }
+  return answers;
+}
+
+PermissionAnswers PermissionAnswerFile::load() const {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path_, ec)) return {};
+  std::ifstream in(path_, std::ios::binary);
+  std::ostringstream text;
+  if (!in || !(text << in.rdbuf())) {
+    if (std::filesystem::file_size(path_, ec) != 0 || ec) return {};  // unreadable now; leave it be
+  }
+  auto answers = PermissionAnswers::from_json(text.str());
+  if (answers) return std::move(*answers);
+  // Keep what the file held for a person to look at (never over an earlier
+  // kept copy); the next answer starts a new file.
+  for (unsigned n = 0; n < 100; ++n) {
+    const std::string aside = path_.string() + ".corrupt" + (n ? "." + std::to_string(n) : "");
+    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0 || errno != EEXIST)
+      break;
+  }
+  return {};
+}
+
+Result<void> PermissionAnswerFile::remember(const std::string& origin, PermissionKind kind, bool allowed) const {
+  PermissionAnswers answers = load();
+  answers.set(origin, kind, allowed);
+  std::error_code ec;
+  std::filesystem::create_directories(path_.parent_path(), ec);
+  return replace_file(path_, answers.to_json());
+}
+
+}  // namespace sash

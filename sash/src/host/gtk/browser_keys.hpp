@@ -1,0 +1,17 @@
+// The keys of a browser window: reload, back and forward, find, print and
+// stop. The page sees a key first and the window acts only on keys the page
+// left alone (did not prevent), so a hosted editor keeps its own Ctrl+F.
+// Alt+Left and Alt+Right are the exception: the engine never hands those
+// back, so the window takes them first.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace sash::gtk {
+
+// Puts `view` into `window` with a find bar above it, and answers the
+// browser keys for it. Both live as long as the window.
+void add_view_with_browser_keys(GtkWindow* window, WebKitWebView* view);
+
+}  // namespace sash::gtk

@@ -1,0 +1,146 @@
+#include "downloads.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "desktop_notifications.hpp"
+#include "sash/download_file.hpp"
+#include "sash/glib_ptr.hpp"
+
+namespace sash::gtk {
+namespace {
+
+// What one download knows about the file it was given.
+struct Saving {
+  std::string path;        // empty until a name was chosen
+  dev_t device = 0;        // the empty file made for it, to know it is still ours
+  ino_t inode = 0;
+  std::string error;       // set when it failed
+  std::string app_name;
+  GtkWindow* window = nullptr;  // weak: the window the page is in, for a notice when no service runs
+};
+
+Saving* saving_of(WebKitDownload* download) {
+  return static_cast<Saving*>(g_object_get_data(G_OBJECT(download), "sash-saving"));
+}
+
+GtkWindow* window_of(WebKitDownload* download) {
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  GtkWidget* top = view ? gtk_widget_get_toplevel(GTK_WIDGET(view)) : nullptr;
+  return top && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
+}
+
+// In the window, when the desktop has no notification service.
+void show_in_window(GtkWindow* window, const std::string& summary, const std::string& body) {
+  if (!window) return;
+  GtkWidget* dialog = gtk_message_dialog_new(window, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_INFO,
+                                             GTK_BUTTONS_CLOSE, "%s", summary.c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", body.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), summary.c_str());
+  g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  gtk_widget_show(dialog);
+}
+
+void tell_user(Saving* saving, const std::string& summary, const std::string& body, std::string folder_to_open) {
+  GtkWindow* window = saving->window;
+  GObjectPtr<GtkWindow> kept = retain(window);
+  std::function<void()> clicked;
+  if (!folder_to_open.empty())
+    clicked = [folder = std::move(folder_to_open)] {
+      GCharPtr uri(g_filename_to_uri(folder.c_str(), nullptr, nullptr));
+      if (uri) g_app_info_launch_default_for_uri(uri.get(), nullptr, nullptr);
+    };
+  notify_desktop({saving->app_name, summary, body}, std::move(clicked),
+                 [kept = std::shared_ptr<GtkWindow>(kept.release(), GObjectUnref{}), summary, body](bool sent) {
+                   // A window already closed is not shown a notice.
+                   if (!sent && kept && gtk_widget_get_visible(GTK_WIDGET(kept.get())))
+                     show_in_window(kept.get(), summary, body);
+                 });
+}
+
+// The empty file made for the download, removed when nothing came into it
+// (and only while it is still that same file).
+void remove_unused_file(const Saving& saving) {
+  struct stat now {};
+  if (saving.path.empty() || ::lstat(saving.path.c_str(), &now) != 0) return;
+  if (now.st_dev == saving.device && now.st_ino == saving.inode && now.st_size == 0) ::unlink(saving.path.c_str());
+}
+
+gboolean decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
+  Saving* saving = saving_of(download);
+  const char* configured = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  const auto folder = download_folder(configured ? std::optional<std::filesystem::path>(configured) : std::nullopt,
+                                      g_get_home_dir());
+  auto made = create_free_file(folder, safe_download_name(suggested ? suggested : ""));
+  if (!made) {
+    saving->error = made.error();
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  struct stat made_stat {};
+  ::lstat(made->c_str(), &made_stat);
+  saving->path = made->string();
+  saving->device = made_stat.st_dev;
+  saving->inode = made_stat.st_ino;
+  // The name is held by the empty file just made for this download: the
+  // engine may (and must) replace that file, and no other.
+  webkit_download_set_allow_overwrite(download, TRUE);
+  GCharPtr uri(g_filename_to_uri(saving->path.c_str(), nullptr, nullptr));
+  webkit_download_set_destination(download, uri.get());
+  return TRUE;
+}
+
+void download_failed(WebKitDownload*, GError* error, gpointer data) {
+  auto* saving = static_cast<Saving*>(data);
+  if (saving->error.empty()) saving->error = error && error->message ? error->message : "unknown error";
+}
+
+void download_finished(WebKitDownload*, gpointer data) {
+  auto* saving = static_cast<Saving*>(data);
+  if (!saving->error.empty()) {
+    remove_unused_file(*saving);
+    const std::string name = saving->path.empty() ? std::string() : std::filesystem::path(saving->path).filename().string();
+    tell_user(saving, "Download failed", (name.empty() ? "" : name + ": ") + saving->error, {});
+    return;
+  }
+  tell_user(saving, "Download finished", "Saved to " + saving->path,
+            std::filesystem::path(saving->path).parent_path().string());
+}
+
+void download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  auto* saving = new Saving;
+  saving->window = window_of(download);
+  const char* title = saving->window ? gtk_window_get_title(saving->window) : nullptr;
+  saving->app_name = title && *title ? title : (g_get_application_name() ? g_get_application_name() : "");
+  if (saving->window) g_object_add_weak_pointer(G_OBJECT(saving->window), reinterpret_cast<gpointer*>(&saving->window));
+  g_object_set_data_full(G_OBJECT(download), "sash-saving", saving, [](gpointer data) {
+    auto* s = static_cast<Saving*>(data);
+    if (s->window) g_object_remove_weak_pointer(G_OBJECT(s->window), reinterpret_cast<gpointer*>(&s->window));
+    delete s;
+  });
+  g_signal_connect(download, "decide-destination", G_CALLBACK(decide_destination), nullptr);
+  g_signal_connect(download, "failed", G_CALLBACK(download_failed), saving);
+  g_signal_connect(download, "finished", G_CALLBACK(download_finished), saving);
+}
+
+}  // namespace
+
+void save_downloads(WebKitWebContext* context) {
+  g_signal_connect(context, "download-started", G_CALLBACK(download_started), nullptr);
+}
+
+gboolean download_what_cannot_be_shown(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+  // Only the main document: a sub-resource the page cannot use is its own affair.
+  if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+  if (webkit_response_policy_decision_is_mime_type_supported(response)) return FALSE;
+  webkit_policy_decision_download(decision);
+  return TRUE;
+}
+
+}  // namespace sash::gtk

@@ -1,0 +1,220 @@
+#include "permission_prompts.hpp"
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop_notifications.hpp"
+#include "sash/glib_ptr.hpp"
+#include "sash/permission_answers.hpp"
+
+namespace sash::gtk {
+namespace {
+
+constexpr const char* kAnswersFile = "permissions.json";
+
+// Where a context keeps its answers: the profile folder's file, or memory
+// alone for a profile that keeps nothing.
+struct AnswerStore {
+  std::optional<PermissionAnswerFile> file;
+  PermissionAnswers in_memory;
+
+  PermissionAnswers load() const { return file ? file->load() : in_memory; }
+  void remember(const std::string& origin, PermissionKind kind, bool allowed) {
+    if (file) {
+      // A failed write leaves the answer for this time only: the page is asked again next run.
+      if (auto saved = file->remember(origin, kind, allowed); !saved) g_warning("%s", saved.error().c_str());
+    } else {
+      in_memory.set(origin, kind, allowed);
+    }
+  }
+};
+
+AnswerStore& store_of(WebKitWebContext* context) {
+  if (auto* store = static_cast<AnswerStore*>(g_object_get_data(G_OBJECT(context), "sash-permission-answers")))
+    return *store;
+  auto* store = new AnswerStore;
+  WebKitWebsiteDataManager* data = webkit_web_context_get_website_data_manager(context);
+  const char* folder = data && !webkit_website_data_manager_is_ephemeral(data)
+                           ? webkit_website_data_manager_get_base_data_directory(data)
+                           : nullptr;
+  if (folder && *folder) store->file.emplace(std::filesystem::path(folder) / kAnswersFile);
+  g_object_set_data_full(G_OBJECT(context), "sash-permission-answers", store,
+                         [](gpointer s) { delete static_cast<AnswerStore*>(s); });
+  return *store;
+}
+
+std::optional<std::string> origin_of_uri(const char* uri) {
+  if (!uri) return std::nullopt;
+  WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(uri);
+  if (!origin) return std::nullopt;
+  GCharPtr text(webkit_security_origin_to_string(origin));
+  webkit_security_origin_unref(origin);
+  if (!text || !*text) return std::nullopt;
+  return std::string(text.get());
+}
+
+// The kinds of access a request asks for; empty for requests this host does not prompt for.
+std::vector<PermissionKind> kinds_of(WebKitPermissionRequest* request) {
+  if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return {PermissionKind::notifications};
+  if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) return {PermissionKind::geolocation};
+  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+    auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+    std::vector<PermissionKind> kinds;
+    if (webkit_user_media_permission_is_for_video_device(media)) kinds.push_back(PermissionKind::camera);
+    if (webkit_user_media_permission_is_for_audio_device(media)) kinds.push_back(PermissionKind::microphone);
+    return kinds;
+  }
+  return {};
+}
+
+std::string what_is_asked(const std::vector<PermissionKind>& kinds) {
+  if (kinds.size() == 2) return "use your camera and microphone";
+  switch (kinds.front()) {
+    case PermissionKind::notifications: return "show notifications";
+    case PermissionKind::geolocation: return "know your location";
+    case PermissionKind::camera: return "use your camera";
+    case PermissionKind::microphone: return "use your microphone";
+  }
+  return "";
+}
+
+// One open question, alive until its dialog is gone.
+struct Question {
+  GObjectPtr<WebKitPermissionRequest> request;
+  GObjectPtr<WebKitWebContext> context;
+  std::string origin;
+  std::vector<PermissionKind> kinds;
+  bool answered = false;
+};
+
+void answer(Question& q, bool allowed, bool remember) {
+  q.answered = true;
+  if (allowed)
+    webkit_permission_request_allow(q.request.get());
+  else
+    webkit_permission_request_deny(q.request.get());
+  if (remember)
+    for (auto kind : q.kinds) store_of(q.context.get()).remember(q.origin, kind, allowed);
+}
+
+void ask(WebKitWebView* view, Question* question) {
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  GtkWindow* parent = GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
+  GtkWidget* dialog = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                             GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "Allow %s to %s?",
+                                             question->origin.c_str(), what_is_asked(question->kinds).c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog),
+                                           "Your answer is remembered for this site.");
+  gtk_window_set_title(GTK_WINDOW(dialog), "Permission request");
+  gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_Deny", GTK_RESPONSE_REJECT, "_Allow", GTK_RESPONSE_ACCEPT, nullptr);
+  // Enter alone must not hand out access.
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_REJECT);
+  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, Question* q) {
+    if (response == GTK_RESPONSE_ACCEPT || response == GTK_RESPONSE_REJECT)
+      answer(*q, response == GTK_RESPONSE_ACCEPT, /*remember=*/true);
+    else
+      answer(*q, false, /*remember=*/false);  // dismissed: no answer to keep
+    gtk_widget_destroy(GTK_WIDGET(d));
+  }), question);
+  g_signal_connect_swapped(dialog, "destroy", G_CALLBACK(+[](Question* q) {
+    // Gone with its window before an answer: the page is refused this time.
+    if (!q->answered) answer(*q, false, /*remember=*/false);
+    delete q;
+  }), question);
+  gtk_widget_show(dialog);
+}
+
+gboolean permission_requested(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+  WebKitWebContext* context = webkit_web_view_get_context(view);
+  const auto origin = origin_of_uri(webkit_web_view_get_uri(view));
+  if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) {
+    webkit_permission_request_deny(request);
+    return TRUE;
+  }
+  if (WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
+    // Device names only for a site already allowed a camera or microphone.
+    const auto answers = store_of(context).load();
+    const bool allowed = origin && (answers.find(*origin, PermissionKind::camera) == true ||
+                                    answers.find(*origin, PermissionKind::microphone) == true);
+    allowed ? webkit_permission_request_allow(request) : webkit_permission_request_deny(request);
+    return TRUE;
+  }
+  const auto kinds = kinds_of(request);
+  if (kinds.empty()) return FALSE;  // the engine's own answer
+  if (!origin) {
+    webkit_permission_request_deny(request);
+    return TRUE;
+  }
+  const auto answers = store_of(context).load();
+  bool all_allowed = true, any_denied = false;
+  for (auto kind : kinds) {
+    const auto known = answers.find(*origin, kind);
+    all_allowed = all_allowed && known == true;
+    any_denied = any_denied || known == false;
+  }
+  if (any_denied || all_allowed) {
+    any_denied ? webkit_permission_request_deny(request) : webkit_permission_request_allow(request);
+    return TRUE;
+  }
+  ask(view, new Question{retain(request), retain(context), *origin, kinds});
+  return TRUE;
+}
+
+gboolean permission_queried(WebKitWebView* view, WebKitPermissionStateQuery* query, gpointer) {
+  const auto kind = permission_kind(webkit_permission_state_query_get_name(query));
+  WebKitSecurityOrigin* origin = webkit_permission_state_query_get_security_origin(query);
+  GCharPtr text(origin ? webkit_security_origin_to_string(origin) : nullptr);
+  if (!kind || !text) return FALSE;
+  const auto known = store_of(webkit_web_view_get_context(view)).load().find(text.get(), *kind);
+  webkit_permission_state_query_finish(
+      query, !known ? WEBKIT_PERMISSION_STATE_PROMPT : *known ? WEBKIT_PERMISSION_STATE_GRANTED
+                                                              : WEBKIT_PERMISSION_STATE_DENIED);
+  return TRUE;
+}
+
+gboolean show_notification(WebKitWebView* view, WebKitNotification* notification, gpointer) {
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  const char* title = GTK_IS_WINDOW(top) ? gtk_window_get_title(GTK_WINDOW(top)) : nullptr;
+  const char* summary = webkit_notification_get_title(notification);
+  const char* body = webkit_notification_get_body(notification);
+  auto kept = std::shared_ptr<WebKitNotification>(WEBKIT_NOTIFICATION(g_object_ref(notification)), GObjectUnref{});
+  auto window = std::shared_ptr<GtkWidget>(GTK_IS_WINDOW(top) ? GTK_WIDGET(g_object_ref(top)) : nullptr, GObjectUnref{});
+  notify_desktop({title ? title : "", summary ? summary : "", body ? body : ""}, [kept, window] {
+    // The page hears the click, and its window comes forward.
+    webkit_notification_clicked(kept.get());
+    if (window && gtk_widget_get_realized(window.get())) gtk_window_present(GTK_WINDOW(window.get()));
+  });
+  return TRUE;
+}
+
+GList* origin_list(const std::vector<std::string>& origins) {
+  GList* list = nullptr;
+  for (const auto& origin : origins)
+    if (WebKitSecurityOrigin* o = webkit_security_origin_new_for_uri(origin.c_str())) list = g_list_prepend(list, o);
+  return g_list_reverse(list);
+}
+
+}  // namespace
+
+void ask_before_granting(WebKitWebView* view) {
+  g_signal_connect(view, "permission-request", G_CALLBACK(permission_requested), nullptr);
+  g_signal_connect(view, "query-permission-state", G_CALLBACK(permission_queried), nullptr);
+  g_signal_connect(view, "show-notification", G_CALLBACK(show_notification), nullptr);
+}
+
+void remember_notification_answers(WebKitWebContext* context) {
+  g_signal_connect(context, "initialize-notification-permissions", G_CALLBACK(+[](WebKitWebContext* c, gpointer) {
+    const auto answers = store_of(c).load();
+    GList* allowed = origin_list(answers.origins(PermissionKind::notifications, true));
+    GList* denied = origin_list(answers.origins(PermissionKind::notifications, false));
+    webkit_web_context_initialize_notification_permissions(c, allowed, denied);
+    g_list_free_full(allowed, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
+    g_list_free_full(denied, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
+  }), nullptr);
+}
+
+}  // namespace sash::gtk

@@ -1,0 +1,180 @@
+// Downloads in the real engine: what lands in the download folder, under
+// which name, and what the user is told.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "harness/display.hpp"
+#include "harness/fake_notifications.hpp"
+#include "harness/page_server.hpp"
+#include "harness/session_bus.hpp"
+#include "harness/shell.hpp"
+#include "harness/window_driver.hpp"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read(const fs::path& path) {
+  std::ostringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+// Bytes that a text conversion anywhere on the way would change.
+std::string payload(const std::string& tag) {
+  std::string bytes = "%PDF-1.4\r\n" + tag + "\n";
+  for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+  return bytes;
+}
+
+const std::vector<std::pair<std::string, std::string>> kAttachment{
+    {"Content-Disposition", "attachment; filename=\"report.pdf\""}};
+
+// A user with a home folder of their own, and the desktop's folder list when given.
+struct Desktop {
+  TempDir root;
+  fs::path home = root.path() / "home";
+  SessionBus bus;
+  FakeNotifications notices{bus.address()};
+  Display display{/*with_window_manager=*/true};
+  PageServer server;
+  std::unique_ptr<Process> shell;
+  std::optional<WindowDriver> window;
+
+  explicit Desktop(const std::string& user_dirs) {
+    fs::create_directories(home);
+    fs::create_directories(root.path() / "config");
+    if (!user_dirs.empty()) std::ofstream(root.path() / "config" / "user-dirs.dirs") << user_dirs;
+  }
+
+  bool start(const std::string& page) {
+    server.page("/vornaset", std::string("<!doctype html><meta charset=utf-8>") + PageServer::report_script() +
+                                 "<style>a{display:block;width:400px;height:100px;background:#ccd}</style>" + page +
+                                 "<script>report('ready', true)</script>");
+    park_pointer(display);
+    ShellOptions options{server.url("/vornaset"), root.path() / "data"};
+    options.session_bus = bus.address();
+    options.env = {{"HOME", home.string()}, {"XDG_CONFIG_HOME", (root.path() / "config").string()}};
+    shell = start_shell(&display, options);
+    if (!server.next_report("ready")) return false;
+    window = WindowDriver::find(display, "Vornaset");
+    if (!window) return false;
+    window->activate();
+    return true;
+  }
+
+  // The next notice, which must be about a finished download: the path it names.
+  std::optional<fs::path> finished() {
+    auto notice = notices.next();
+    if (!notice) return std::nullopt;
+    EXPECT_EQ(notice->summary, "Download finished") << notice->body;
+    EXPECT_EQ(notice->app_name, "Vornaset");
+    const std::string prefix = "Saved to ";
+    if (notice->body.rfind(prefix, 0) != 0) return std::nullopt;
+    return fs::path(notice->body.substr(prefix.size()));
+  }
+};
+
+TEST(Downloads, TheSameNameTwiceKeepsBothFilesWhole) {
+  Desktop desktop("XDG_DOWNLOAD_DIR=\"$HOME/Saved\"\n");
+  desktop.server.page("/files/report.pdf", payload("first"), "application/pdf", kAttachment);
+  ASSERT_TRUE(desktop.start(R"(<a id=link href="/files/report.pdf">report</a>)")) << desktop.shell->stderr_text();
+  const fs::path saved = desktop.home / "Saved";
+
+  desktop.window->click(200, 50);
+  auto first = desktop.finished();
+  ASSERT_TRUE(first) << desktop.shell->stderr_text();
+  EXPECT_EQ(*first, saved / "report.pdf");
+  EXPECT_EQ(read(saved / "report.pdf"), payload("first"));
+
+  // The server's file changes; the user downloads it again.
+  desktop.server.page("/files/report.pdf", payload("second"), "application/pdf", kAttachment);
+  desktop.window->click(200, 50);
+  auto second = desktop.finished();
+  ASSERT_TRUE(second) << desktop.shell->stderr_text();
+  EXPECT_EQ(*second, saved / "report (1).pdf");
+  EXPECT_EQ(read(saved / "report.pdf"), payload("first")) << "the earlier download was touched";
+  EXPECT_EQ(read(saved / "report (1).pdf"), payload("second"));
+  // Nothing else is left in the folder (no empty or temporary files).
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(saved)) ++files;
+  EXPECT_EQ(files, 2);
+}
+
+TEST(Downloads, DownloadsAPageScriptStartsAreSaved) {
+  Desktop desktop("XDG_DOWNLOAD_DIR=\"$HOME/Saved\"\n");
+  desktop.server.page("/files/table.csv", "a,b\r\n1,2\r\n", "text/csv");
+  desktop.server.page("/files/archive.tar.gz", payload("archive"), "application/gzip");
+  ASSERT_TRUE(desktop.start(R"(<script>
+    function save(href, name) {
+      const a = document.createElement('a');
+      a.href = href;
+      if (name) a.download = name;
+      document.body.append(a);
+      a.click();
+      a.remove();
+    }
+    addEventListener('keydown', e => {
+      if (e.key === 'b') save(URL.createObjectURL(new Blob(['made by script'], {type: 'text/plain'})), 'notes.txt');
+      if (e.key === 'c') save('/files/table.csv', 'table.csv');
+      if (e.key === 'g') location.href = '/files/archive.tar.gz';
+    });</script><p>keys b, c and g download</p>)"))
+      << desktop.shell->stderr_text();
+  desktop.window->click(600, 400);
+  const fs::path saved = desktop.home / "Saved";
+
+  struct Case {
+    const char* key;
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"b", "notes.txt", "made by script"},  // a blob the page made
+      {"c", "table.csv", "a,b\r\n1,2\r\n"},  // a link with a download name
+      {"g", "archive.tar.gz", payload("archive")},  // a type the view cannot show
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    desktop.window->keys(c.key);
+    auto path = desktop.finished();
+    ASSERT_TRUE(path) << desktop.shell->stderr_text();
+    EXPECT_EQ(*path, saved / c.name);
+    EXPECT_EQ(read(saved / c.name), c.bytes);
+  }
+  // A second archive of the same name keeps its compound suffix whole.
+  desktop.window->keys("g");
+  auto again = desktop.finished();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(*again, saved / "archive (1).tar.gz");
+}
+
+TEST(Downloads, WithoutADownloadFolderTheyGoToDownloadsInTheHome) {
+  Desktop desktop("");  // the desktop names no download folder
+  desktop.server.page("/files/report.pdf", payload("only"), "application/pdf", kAttachment);
+  ASSERT_TRUE(desktop.start(R"(<a id=link href="/files/report.pdf">report</a>)")) << desktop.shell->stderr_text();
+  desktop.window->click(200, 50);
+  auto path = desktop.finished();
+  ASSERT_TRUE(path) << desktop.shell->stderr_text();
+  EXPECT_EQ(*path, desktop.home / "Downloads" / "report.pdf");
+  EXPECT_EQ(read(*path), payload("only"));
+  EXPECT_FALSE(fs::exists(desktop.home / "report.pdf"));
+}
+
+TEST(Downloads, AFolderThatCannotBeWrittenIsReportedAsAFailure) {
+  Desktop desktop("XDG_DOWNLOAD_DIR=\"$HOME/Saved\"\n");
+  std::ofstream(desktop.home / "Saved") << "a file where the folder should be";
+  desktop.server.page("/files/report.pdf", payload("lost"), "application/pdf", kAttachment);
+  ASSERT_TRUE(desktop.start(R"(<a id=link href="/files/report.pdf">report</a>)")) << desktop.shell->stderr_text();
+  desktop.window->click(200, 50);
+  auto notice = desktop.notices.next();
+  ASSERT_TRUE(notice) << desktop.shell->stderr_text();
+  EXPECT_EQ(notice->summary, "Download failed");
+  EXPECT_NE(notice->body.find((desktop.home / "Saved").string()), std::string::npos) << notice->body;
+  EXPECT_EQ(read(desktop.home / "Saved"), "a file where the folder should be");
+  EXPECT_TRUE(desktop.shell->running());
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,110 @@
+#include "harness/fake_notifications.hpp"
+
+#include <stdexcept>
+
+namespace e2e {
+namespace {
+
+constexpr const char* kName = "org.freedesktop.Notifications";
+constexpr const char* kPath = "/org/freedesktop/Notifications";
+constexpr const char* kInterfaceXml = R"(<node>
+  <interface name="org.freedesktop.Notifications">
+    <method name="Notify">
+      <arg type="s" name="app_name" direction="in"/><arg type="u" name="replaces_id" direction="in"/>
+      <arg type="s" name="app_icon" direction="in"/><arg type="s" name="summary" direction="in"/>
+      <arg type="s" name="body" direction="in"/><arg type="as" name="actions" direction="in"/>
+      <arg type="a{sv}" name="hints" direction="in"/><arg type="i" name="expire_timeout" direction="in"/>
+      <arg type="u" name="id" direction="out"/></method>
+    <method name="CloseNotification"><arg type="u" name="id" direction="in"/></method>
+    <method name="GetCapabilities"><arg type="as" name="capabilities" direction="out"/></method>
+    <method name="GetServerInformation">
+      <arg type="s" name="name" direction="out"/><arg type="s" name="vendor" direction="out"/>
+      <arg type="s" name="version" direction="out"/><arg type="s" name="spec_version" direction="out"/></method>
+    <signal name="NotificationClosed"><arg type="u" name="id"/><arg type="u" name="reason"/></signal>
+    <signal name="ActionInvoked"><arg type="u" name="id"/><arg type="s" name="action_key"/></signal>
+  </interface></node>)";
+
+std::string take_message(GError* error) {
+  std::string text = error ? error->message : "unknown error";
+  g_clear_error(&error);
+  return text;
+}
+
+}  // namespace
+
+FakeNotifications::FakeNotifications(const std::string& bus_address) {
+  GError* error = nullptr;
+  connection_ = g_dbus_connection_new_for_address_sync(
+      bus_address.c_str(),
+      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, &error);
+  if (!connection_) throw std::runtime_error("notifications: no bus connection: " + take_message(error));
+
+  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterfaceXml, nullptr);
+  static const GDBusInterfaceVTable vtable{&FakeNotifications::on_call, nullptr, nullptr, {}};
+  context_ = g_main_context_new();
+  loop_ = g_main_loop_new(context_, FALSE);
+  g_main_context_push_thread_default(context_);
+  registration_ = g_dbus_connection_register_object(connection_, kPath, node->interfaces[0], &vtable, this, nullptr,
+                                                    &error);
+  g_main_context_pop_thread_default(context_);
+  g_dbus_node_info_unref(node);
+  if (!registration_) throw std::runtime_error("notifications: cannot export: " + take_message(error));
+
+  GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "RequestName",
+                                                g_variant_new("(su)", kName, 4u /* do not queue */),
+                                                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+  guint32 result = 0;
+  if (reply) {
+    g_variant_get(reply, "(u)", &result);
+    g_variant_unref(reply);
+  }
+  if (result != 1) throw std::runtime_error("notifications: the name is not ours: " + take_message(error));
+  thread_ = std::thread([loop = loop_] { g_main_loop_run(loop); });
+}
+
+FakeNotifications::~FakeNotifications() {
+  g_dbus_connection_unregister_object(connection_, registration_);
+  g_main_loop_quit(loop_);
+  thread_.join();
+  g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+  g_object_unref(connection_);
+  g_main_loop_unref(loop_);
+  g_main_context_unref(context_);
+}
+
+std::optional<ShownNotification> FakeNotifications::next(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  if (!changed_.wait_for(lock, timeout, [&] { return shown_.size() > taken_; })) return std::nullopt;
+  return shown_[taken_++];
+}
+
+void FakeNotifications::on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                                GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+  auto* self = static_cast<FakeNotifications*>(data);
+  const std::string name = method;
+  if (name == "Notify") {
+    const gchar *app = nullptr, *summary = nullptr, *body = nullptr;
+    g_variant_get_child(parameters, 0, "&s", &app);
+    g_variant_get_child(parameters, 3, "&s", &summary);
+    g_variant_get_child(parameters, 4, "&s", &body);
+    std::uint32_t id;
+    {
+      std::lock_guard lock(self->mutex_);
+      self->shown_.push_back({app, summary, body});
+      id = ++self->last_id_;
+    }
+    self->changed_.notify_all();
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", id));
+  } else if (name == "GetCapabilities") {
+    const gchar* caps[] = {"body", "actions", nullptr};
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", caps));
+  } else if (name == "GetServerInformation") {
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(ssss)", "fake", "tests", "1", "1.2"));
+  } else {
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+  }
+}
+
+}  // namespace e2e
