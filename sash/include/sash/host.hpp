@@ -15,7 +15,9 @@
 
 namespace sash {
 
-class WindowQueries;  // sash/window_queries.hpp
+class WindowQueries;    // sash/window_queries.hpp
+class WindowActions;    // sash/window_actions.hpp
+class WindowEventSink;  // sash/events/event_hub.hpp
 
 struct PageScript {
   std::string source;
@@ -43,6 +45,8 @@ class WebViewServices {
                                std::function<void(std::string script)> evaluate) = 0;
   virtual bool allow_navigation(const CallSource& view, const Url& url) = 0;
   virtual void page_load(const CallSource& view, const Url& url, bool finished) = 0;
+  // Where the host reports what happens to windows and views.
+  virtual WindowEventSink& window_events() = 0;
 };
 
 class Host {
@@ -58,6 +62,8 @@ class Host {
   virtual Result<void> create_window(const WindowConfig& entry) = 0;
   // What the window area may ask about the live windows.
   virtual WindowQueries& window_queries() = 0;
+  // What the window and event areas may do to the live windows.
+  virtual WindowActions& window_actions() = 0;
 };
 
 }  // namespace sash

@@ -8,6 +8,7 @@
 #include "sash/window_placement.hpp"
 #include "theme.hpp"
 #include "web_engine.hpp"
+#include "window_events.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -51,6 +52,7 @@ Result<std::unique_ptr<AppWindow>> AppWindow::create(GtkHost& host, WebEngine& e
 }
 
 AppWindow::~AppWindow() {
+  events_.reset();  // its handlers go while the window still exists
   if (window_) {
     g_signal_handler_disconnect(window_, destroy_handler_);
     gtk_widget_destroy(GTK_WIDGET(window_));
@@ -150,6 +152,8 @@ Result<void> AppWindow::build_view(WebEngine& engine) {
     webkit_web_view_set_background_color(view_, &clear);
   }
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  // First, so it hears the view close before the view is gone.
+  events_ = std::make_unique<WindowEventWatch>(*this);
   connect_view_signals();
   return {};
 }
