@@ -217,7 +217,9 @@ TEST(WindowEvents, ADoublePressOnADragRegionMaximisesAndRestores) {
   const std::string double_press = "timeout 30 xdotool mousemove --window " + id + " 150 30 click --repeat 2 --delay 80 1";
   display.tool(double_press);
   EXPECT_TRUE(eventually([&] { return maximized(display, id); })) << shell->stderr_text() << server.next_report("press", 1s).value_or(json()).dump() << server.next_report("rejected", 1s).value_or(json()).dump() << display.tool("xprop -id " + id);
-  display.tool(double_press);
+  // Elsewhere in the region: presses at the same spot soon after would count
+  // as a third and fourth press, which are no double press.
+  display.tool("timeout 30 xdotool mousemove --window " + id + " 40 20 click --repeat 2 --delay 80 1");
   EXPECT_TRUE(eventually([&] { return !maximized(display, id); })) << shell->stderr_text();
   EXPECT_TRUE(shell->running());
 }
