@@ -47,8 +47,9 @@ class App : public WebViewServices {
   const std::string& invoke_key() const { return invoke_key_; }
 
   // Registers the built-in areas and runs every plugin's set-up, in order.
-  // `windows` answers the window area's questions about live windows.
-  Result<void> setup(class WindowQueries& windows);
+  // `windows` answers the window area's questions about live windows and
+  // `actions` does what the window and event areas ask of them.
+  Result<void> setup(class WindowQueries& windows, class WindowActions& actions);
 
   // Creates every window of the configuration whose `create` flag is set.
   Result<void> create_windows(Host& host);
@@ -63,6 +64,7 @@ class App : public WebViewServices {
                        std::function<void(std::string script)> evaluate) override;
   bool allow_navigation(const CallSource& view, std::string_view address) override;
   void page_load(const CallSource& view, const Url& url, bool finished) override;
+  WindowEventSink& window_events() override;
 
  private:
   Context context_;

@@ -10,6 +10,8 @@
 #include "sash/base_directories.hpp"
 #include "sash/command_area.hpp"
 #include "sash/config.hpp"
+#include "sash/events/event_hub.hpp"
+#include "sash/window_actions.hpp"
 #include "sash/window_queries.hpp"
 
 namespace sash {
@@ -23,11 +25,17 @@ std::unique_ptr<CommandArea> make_path_area(BaseDirectories directories, std::st
 // app: version, name, identifier, framework_version.
 std::unique_ptr<CommandArea> make_app_area(PackageInfo package, std::string identifier);
 
-// The window and web view areas ask `windows` on every call: it must outlive them.
+// The window and web view areas ask `windows` on every call: it must outlive
+// them, as must `actions` and the event hub.
 
 // window: get_all_windows and the getters of one window {label?}; a missing
-// label means the window the call came from.
-std::unique_ptr<CommandArea> make_window_area(const WindowQueries& windows);
+// label means the window the call came from. internal_toggle_maximize and
+// destroy {label?} act on it. Its page script gives pages drag regions.
+std::unique_ptr<CommandArea> make_window_area(const WindowQueries& windows, WindowActions& actions);
+
+// event: listen {event, target, handler}, unlisten {event, eventId},
+// emit {event, payload?}, emit_to {target, event, payload?}.
+std::unique_ptr<CommandArea> make_event_area(events::EventHub& hub);
 
 // webview: get_all_webviews, webview_position and webview_size {label?}; a
 // missing label means the web view the call came from.
@@ -39,9 +47,15 @@ struct BuiltinAreaInputs {
   BaseDirectories directories;
 };
 
+// What the window and event areas work with; all of it outlives the areas.
+struct WindowAccess {
+  const WindowQueries& queries;
+  WindowActions& actions;
+  events::EventHub& events;
+};
+
 // In registration order: path, event, window, webview, app, resources, image,
-// menu. There is no tray area. event, resources, image and menu recognise no
-// command yet.
-std::vector<std::unique_ptr<Plugin>> make_builtin_areas(BuiltinAreaInputs inputs, const WindowQueries& windows);
+// menu. There is no tray area. resources, image and menu recognise no command yet.
+std::vector<std::unique_ptr<Plugin>> make_builtin_areas(BuiltinAreaInputs inputs, const WindowAccess& windows);
 
 }  // namespace sash

@@ -16,7 +16,9 @@
 
 namespace sash {
 
-class WindowQueries;  // sash/window_queries.hpp
+class WindowQueries;    // sash/window_queries.hpp
+class WindowActions;    // sash/window_actions.hpp
+class WindowEventSink;  // sash/events/event_hub.hpp
 
 struct PageScript {
   std::string source;
@@ -46,6 +48,8 @@ class WebViewServices {
   // address that does not parse is refused.
   virtual bool allow_navigation(const CallSource& view, std::string_view address) = 0;
   virtual void page_load(const CallSource& view, const Url& url, bool finished) = 0;
+  // Where the host reports what happens to windows and views.
+  virtual WindowEventSink& window_events() = 0;
 };
 
 class Host {
@@ -61,6 +65,8 @@ class Host {
   virtual Result<void> create_window(const WindowConfig& entry) = 0;
   // What the window area may ask about the live windows.
   virtual WindowQueries& window_queries() = 0;
+  // What the window and event areas may do to the live windows.
+  virtual WindowActions& window_actions() = 0;
 };
 
 }  // namespace sash

@@ -42,7 +42,9 @@ App::App(Builder builder, Context context)
 
 App::~App() = default;
 
-Result<void> App::setup(WindowQueries& windows) { return core_->setup(windows); }
+Result<void> App::setup(WindowQueries& windows, WindowActions& actions) { return core_->setup(windows, actions); }
+
+WindowEventSink& App::window_events() { return core_->events(); }
 
 Result<void> App::create_windows(Host& host) {
   for (const auto& entry : context_.config.app.windows) {

@@ -8,12 +8,14 @@
 
 #include "sash/context.hpp"
 #include "sash/dispatch.hpp"
+#include "sash/events/event_hub.hpp"
 #include "sash/plugin_registry.hpp"
 #include "sash/task_pool.hpp"
 
 namespace sash {
 
 class WindowQueries;
+class WindowActions;
 
 class AppCore {
  public:
@@ -22,8 +24,9 @@ class AppCore {
   ~AppCore();
 
   // Registers the built-in areas, then the channel area, then sets up every plugin.
-  Result<void> setup(WindowQueries& windows);
+  Result<void> setup(WindowQueries& windows, WindowActions& actions);
   Dispatcher& dispatcher() { return *dispatcher_; }
+  events::EventHub& events() { return events_; }
   // Every plugin's page script in plugin order.
   std::vector<std::string> plugin_scripts() const;
   bool allow_navigation(const Url& url) const { return registry_.allow_navigation(url); }
@@ -31,6 +34,7 @@ class AppCore {
  private:
   const Context& context_;
   TaskPool tasks_;
+  events::EventHub events_;  // before the registry: the event area holds it
   PluginRegistry registry_;
   std::unique_ptr<CommandDispatcher> dispatcher_;
 };

@@ -1,6 +1,7 @@
 #include "geometry_json.hpp"
 #include "sash/args.hpp"
 #include "sash/builtin_areas.hpp"
+#include "sash_scripts.hpp"
 
 namespace sash {
 namespace {
@@ -30,10 +31,26 @@ constexpr std::pair<std::string_view, Getter> getters[] = {
     {"theme", [](const WindowState& w) { return Json(w.theme == Theme::dark ? "dark" : "light"); }},
 };
 
+// A command that acts on one window, named by `label` or else the window the call came from.
+CommandArea::Command on_window(WindowActions& actions, std::string command,
+                               Result<void> (WindowActions::*act)(std::string_view)) {
+  return [&actions, command = std::move(command), act](Invocation& invocation, const Resolver& resolver) {
+    const auto label = Args(invocation.call, command).optional_text("label");
+    if (!label) return resolver.reject(label.error());
+    const auto done = (actions.*act)(label->value_or(invocation.source.window_label));
+    if (!done) return resolver.reject(done.error());
+    resolver.resolve(nullptr);
+  };
+}
+
 }  // namespace
 
-std::unique_ptr<CommandArea> make_window_area(const WindowQueries& windows) {
+std::unique_ptr<CommandArea> make_window_area(const WindowQueries& windows, WindowActions& actions) {
   auto area = std::make_unique<CommandArea>("window");
+  // Drag regions: presses on elements marked data-sash-drag-region.
+  area->set_page_script(std::string(scripts::drag_region_js));
+  area->add("internal_toggle_maximize", on_window(actions, "internal_toggle_maximize", &WindowActions::toggle_maximize));
+  area->add("destroy", on_window(actions, "destroy", &WindowActions::destroy));
   area->add("get_all_windows", [&windows](Invocation&, const Resolver& resolver) {
     resolver.resolve(windows.window_labels());
   });

@@ -45,6 +45,9 @@ class WindowDriver {
   void type(const std::string& text) const;
   void keys(const std::string& names) const;  // key names as xdotool knows them, space-separated
 
+  // The X window id, for tools that act on the window itself (xdotool windowsize, xwininfo -id).
+  const std::string& id() const { return id_; }
+
   // Writes the window's picture to `png` and returns its pixels.
   Picture capture(const std::filesystem::path& png) const;
 

@@ -52,13 +52,14 @@ sash::PackageInfo package() {
 
 TEST(BuiltinAreas, AreRegisteredInOrderWithoutTray) {
   FakeWindows windows;
-  const auto areas = sash::make_builtin_areas({package(), "com.vornaset.app", {}}, windows);
+  sash::events::EventHub hub;
+  const auto areas = sash::make_builtin_areas({package(), "com.vornaset.app", {}}, {windows, windows, hub});
   std::vector<std::string> names;
   for (const auto& area : areas) names.emplace_back(area->name());
   EXPECT_EQ(names, (std::vector<std::string>{"path", "event", "window", "webview", "app", "resources", "image", "menu"}));
   // Areas without commands recognise none, so dispatch can say "not found".
   for (const auto& area : areas) {
-    if (area->name() == "event" || area->name() == "menu" || area->name() == "image" || area->name() == "resources") {
+    if (area->name() == "menu" || area->name() == "image" || area->name() == "resources") {
       for (const char* command : {"listen", "new", "close", "from_bytes", "emit"})
         EXPECT_FALSE(run(*area, command).recognised) << area->name() << " " << command;
     }
@@ -78,7 +79,7 @@ TEST(AppArea, AnswersPackageIdentifierAndFrameworkVersion) {
 TEST(WindowArea, GettersReadTheNamedWindowOrTheCallersOwn) {
   FakeWindows windows;
   windows.windows["second"].title = "Second";
-  const auto area = sash::make_window_area(windows);
+  const auto area = sash::make_window_area(windows, windows);
   EXPECT_EQ(answer(*area, "title"), "Vornaset");
   EXPECT_EQ(answer(*area, "title", R"({"label": "second"})"), "Second");
   EXPECT_EQ(answer(*area, "inner_size"), sash::Json::parse(R"({"width": 2400, "height": 1600})"));
@@ -104,9 +105,8 @@ TEST(WindowArea, GettersReadTheNamedWindowOrTheCallersOwn) {
 
 TEST(WindowArea, CommandsThatNeedTheWindowSystemAreNotPretended) {
   FakeWindows windows;
-  const auto area = sash::make_window_area(windows);
-  for (const char* command : {"set_title", "close", "destroy", "maximize", "start_dragging", "internal_toggle_maximize",
-                              "current_monitor", "primary_monitor", "available_monitors", "cursor_position"})
+  const auto area = sash::make_window_area(windows, windows);
+  for (const char* command : {"set_title", "close", "maximize", "start_dragging", "current_monitor", "primary_monitor", "available_monitors", "cursor_position"})
     EXPECT_FALSE(run(*area, command).recognised) << command;
 }
 

@@ -48,7 +48,7 @@ class DispatchTest : public testing::Test {
     sash::BaseDirectories directories;
     directories.home = "/home/ada";
     directories.data = "/home/ada/.local/share";
-    for (auto& area : sash::make_builtin_areas({package, "com.vornaset.app", directories}, windows_))
+    for (auto& area : sash::make_builtin_areas({package, "com.vornaset.app", directories}, {windows_, windows_, events_}))
       registry_.add(std::move(area));
     dispatcher_ = std::make_unique<sash::CommandDispatcher>(
         kRunKey, permissions_, registry_, vornaset::command_table, sash::PrivateOrigin{"sash", "localhost"},
@@ -69,6 +69,7 @@ class DispatchTest : public testing::Test {
   }
 
   FakeWindows windows_;
+  sash::events::EventHub events_;
   const sash::PermissionSet permissions_;
   sash::PluginRegistry registry_;
   std::vector<std::string> opener_calls_;
@@ -157,11 +158,12 @@ INSTANTIATE_TEST_SUITE_P(
         Row{kLocal, "main", "plugin:tray|new", "{}", false, "plugin tray not found"},
         Row{kLocal, "main", "plugin:tray|set_tooltip", "{}", false, "plugin tray not found"},
         // Granted, registered, not implemented: not found with the bare command.
-        Row{kLocal, "main", "plugin:event|listen", "{}", false, "Command listen not found"},
         Row{kLocal, "main", "plugin:menu|new", "{}", false, "Command new not found"},
         Row{kLocal, "main", "plugin:window|current_monitor", "{}", false, "Command current_monitor not found"},
-        Row{kLocal, "main", "plugin:window|internal_toggle_maximize", "{}", false,
-            "Command internal_toggle_maximize not found"},
+        // Granted and implemented: the area's own answers.
+        Row{kLocal, "main", "plugin:event|listen", "{}", false,
+            "invalid args `event` for command `listen`: command listen missing required key event"},
+        Row{kLocal, "main", "plugin:window|internal_toggle_maximize", "{}", true, "null"},
         Row{kLocal, "main", "plugin:resources|close", R"({"rid": 1})", false, "Command close not found"},
         // Granted and implemented.
         Row{kLocal, "main", "plugin:window|title", "{}", true, R"("Vornaset")"},

@@ -1,12 +1,17 @@
-// A window system with one window and one web view, both labelled "main".
+// A window system with one window and one web view, both labelled "main". It
+// records what the areas ask of it: scripts run in views, maximise toggles and
+// destroyed windows.
 #pragma once
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "sash/window_actions.hpp"
 #include "sash/window_queries.hpp"
 
-class FakeWindows : public sash::WindowQueries {
+class FakeWindows : public sash::WindowQueries, public sash::WindowActions {
  public:
   FakeWindows() {
     sash::WindowState main;
@@ -40,6 +45,25 @@ class FakeWindows : public sash::WindowQueries {
     return std::nullopt;
   }
 
+  // Scripts run at once; a view that does not exist runs nothing.
+  void evaluate(std::string_view view, std::string script, std::function<void()> done) override {
+    if (webview(view)) scripts.emplace_back(std::string(view), std::move(script));
+    if (done) done();
+  }
+  sash::Result<void> toggle_maximize(std::string_view label) override {
+    const auto found = windows.find(std::string(label));
+    if (found == windows.end()) return sash::fail("window " + std::string(label) + " not found");
+    found->second.maximized = !found->second.maximized;
+    return {};
+  }
+  sash::Result<void> destroy(std::string_view label) override {
+    if (!windows.erase(std::string(label))) return sash::fail("window " + std::string(label) + " not found");
+    destroyed.emplace_back(label);
+    return {};
+  }
+
   std::map<std::string, sash::WindowState> windows;
   std::vector<sash::WebviewState> webview_list;
+  std::vector<std::pair<std::string, std::string>> scripts;  // (web view, script)
+  std::vector<std::string> destroyed;
 };

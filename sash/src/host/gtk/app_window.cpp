@@ -9,6 +9,7 @@
 #include "sash/window_placement.hpp"
 #include "theme.hpp"
 #include "web_engine.hpp"
+#include "window_events.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -52,6 +53,7 @@ Result<std::unique_ptr<AppWindow>> AppWindow::create(GtkHost& host, WebEngine& e
 }
 
 AppWindow::~AppWindow() {
+  events_.reset();  // its handlers go while the window still exists
   // Popups keep the content manager alive after this window is gone.
   if (content_) g_signal_handlers_disconnect_by_data(content_.get(), this);
   if (window_) {
@@ -155,6 +157,8 @@ Result<void> AppWindow::build_view(WebEngine& engine) {
     webkit_web_view_set_background_color(view_, &clear);
   }
   add_view_with_browser_keys(window_, view_);
+  // First, so it hears the view close before the view is gone.
+  events_ = std::make_unique<WindowEventWatch>(*this);
   connect_view_signals();
   return {};
 }

@@ -11,6 +11,7 @@
 #include "sash/call.hpp"
 #include "sash/config.hpp"
 #include "sash/result.hpp"
+#include "window_events.hpp"
 
 namespace sash::gtk {
 
@@ -47,6 +48,7 @@ class AppWindow {
   GtkWindow* window_ = nullptr;         // owned by GTK's toplevel list until destroyed
   WebKitWebView* view_ = nullptr;       // owned by window_ while it is its child
   GObjectPtr<WebKitUserContentManager> content_;
+  std::unique_ptr<WindowEventWatch> events_;  // window events and the held close
   gulong destroy_handler_ = 0;
 };
 

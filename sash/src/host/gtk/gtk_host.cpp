@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "app_window.hpp"
+#include "sash/events/event_hub.hpp"
 #include "sash/host/gtk.hpp"
 #include "web_engine.hpp"
 
@@ -70,6 +71,9 @@ AppWindow* GtkHost::window(const std::string& label) {
 }
 
 void GtkHost::window_destroyed(std::string label) {
+  const CallSource source{label, label};
+  services_.window_events().report(source, events::destroyed());
+  services_.window_events().forget_view(source);
   windows_.erase(label);
   std::erase(order_, label);
   if (windows_.empty()) {

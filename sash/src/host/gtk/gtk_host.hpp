@@ -9,6 +9,7 @@
 
 #include "sash/glib_ptr.hpp"
 #include "sash/host.hpp"
+#include "window_actions.hpp"
 #include "window_state.hpp"
 
 namespace sash::gtk {
@@ -25,6 +26,7 @@ class GtkHost : public Host {
   Result<int> run(std::function<Result<void>()> on_ready) override;
   Result<void> create_window(const WindowConfig& entry) override;
   WindowQueries& window_queries() override { return queries_; }
+  WindowActions& window_actions() override { return actions_; }
 
   // The window whose web view is `view`, or none (popups and closed views).
   AppWindow* window_for_view(WebKitWebView* view);
@@ -41,6 +43,7 @@ class GtkHost : public Host {
   std::map<std::string, std::unique_ptr<AppWindow>> windows_;
   std::vector<std::string> order_;
   GtkWindowQueries queries_{*this};
+  GtkWindowActions actions_{*this};
   std::optional<Error> ready_error_;
   int exit_status_ = 0;
 };

@@ -1,0 +1,57 @@
+// Window events between the host, the event area and the pages: the host
+// reports what happens to a window, the hub runs the delivery scripts in the
+// pages whose listeners match.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sash/events/listener_registry.hpp"
+#include "sash/events/window_event.hpp"
+#include "sash/window_actions.hpp"
+
+namespace sash {
+
+// How the host tells the core what happens to its windows and views. Called
+// on the loop's thread.
+class WindowEventSink {
+ public:
+  virtual ~WindowEventSink() = default;
+  // Delivers the event to every matching listener. Answers whether a page
+  // shown in this window listens for it targeting this window (which is what
+  // holds a close).
+  virtual bool report(const CallSource& source, const events::WindowEvent& event) = 0;
+  // The page in this view is gone (a new document, the page closed its view,
+  // its web process ended): its listeners must not be kept.
+  virtual void forget_view(const CallSource& view) = 0;
+};
+
+namespace events {
+
+class EventHub : public WindowEventSink {
+ public:
+  // Until actions are attached nothing is run in any page.
+  void attach(WindowActions& actions) { actions_ = &actions; }
+
+  // Registers a listener of `view` and its record in the page; `done` runs
+  // once the record exists in the page, with the listener's identifier.
+  void listen(const CallSource& view, const std::string& event, const EventTarget& target, std::uint32_t handler,
+              std::function<void(std::uint32_t id)> done);
+  void unlisten(const CallSource& view, const std::string& event, std::uint32_t id);
+  // Delivers `payload` to the listeners of `event` that match one of `sent`.
+  void emit(const std::string& event, const Json& payload, const std::vector<EventTarget>& sent);
+
+  bool report(const CallSource& source, const WindowEvent& event) override;
+  void forget_view(const CallSource& view) override;
+
+  const ListenerRegistry& registry() const { return registry_; }
+
+ private:
+  ListenerRegistry registry_;
+  WindowActions* actions_ = nullptr;
+};
+
+}  // namespace events
+}  // namespace sash

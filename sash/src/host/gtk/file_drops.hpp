@@ -1,0 +1,52 @@
+// Files dragged onto a web view from other programs: the host takes them
+// from the engine and reports them as drag events with absolute paths. A drag
+// that starts inside the view stays the engine's, so the page's own drag and
+// drop keeps working.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <vector>
+
+#include "sash/window_queries.hpp"
+
+namespace sash::gtk {
+
+class AppWindow;
+
+// The local paths among the URIs of a text/uri-list, in order; other
+// addresses (web links, other schemes) are left out. Paths that are not valid
+// UTF-8 are reported with U+FFFD where the bytes do not form text.
+std::vector<std::string> file_paths(const std::vector<std::string>& uris);
+
+class FileDrops {
+ public:
+  FileDrops(AppWindow& window, WebKitWebView* view);
+  ~FileDrops();
+  FileDrops(const FileDrops&) = delete;
+  FileDrops& operator=(const FileDrops&) = delete;
+
+ private:
+  static gboolean on_motion(GtkWidget*, GdkDragContext*, gint x, gint y, guint time, gpointer self);
+  static void on_leave(GtkWidget*, GdkDragContext*, guint time, gpointer self);
+  static gboolean on_drop(GtkWidget*, GdkDragContext*, gint x, gint y, guint time, gpointer self);
+  static void on_data(GtkWidget*, GdkDragContext*, gint x, gint y, GtkSelectionData*, guint info, guint time,
+                      gpointer self);
+  static gboolean leave_later(gpointer self);
+
+  void reset();
+  void report_leave();
+
+  AppWindow& window_;
+  WebKitWebView* view_;
+  enum class State { idle, asking, files, no_files, dropping };
+  State state_ = State::idle;
+  GdkDragContext* context_ = nullptr;  // the drag being followed (not owned)
+  std::vector<std::string> paths_;
+  PhysicalPosition position_;
+  guint pending_leave_ = 0;
+};
+
+}  // namespace sash::gtk
