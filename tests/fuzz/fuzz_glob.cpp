@@ -62,11 +62,13 @@ int stars(std::string_view pattern) {
   return count;
 }
 
-// A pattern that matches exactly the given text: every character escaped.
+// A pattern that matches exactly the given text: every ASCII character escaped
+// (bytes past ASCII are never special and stay as they are, so a UTF-8
+// sequence stays whole).
 std::string escaped(std::string_view text) {
   std::string out;
   for (const char c : text) {
-    out += '\\';
+    if (static_cast<unsigned char>(c) < 0x80) out += '\\';
     out += c;
   }
   return out;

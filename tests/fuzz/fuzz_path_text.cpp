@@ -5,8 +5,6 @@
 // the C library's dirname and POSIX basename and against the standard
 // library's lexical normalisation; all of them together go through join and
 // resolve, with the first as the working directory.
-#include <libgen.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -16,6 +14,11 @@
 #include "areas/path_text.hpp"
 #include "fuzz_check.hpp"
 #include "fuzz_input.hpp"
+
+// The C library's dirname and POSIX basename, declared here: <libgen.h> makes
+// "basename" a macro, which would rename path_text::basename too.
+extern "C" char* dirname(char* path);
+extern "C" char* __xpg_basename(char* path);
 
 namespace {
 
