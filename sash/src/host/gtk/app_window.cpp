@@ -8,6 +8,7 @@
 #include "sash/window_placement.hpp"
 #include "theme.hpp"
 #include "web_engine.hpp"
+#include "web_process_recovery.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -151,6 +152,7 @@ Result<void> AppWindow::build_view(WebEngine& engine) {
   }
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   connect_view_signals();
+  recover_from_web_process_death(view_);
   return {};
 }
 
