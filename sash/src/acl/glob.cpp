@@ -15,6 +15,12 @@ struct CodePoint {
   std::size_t length = 1;
 };
 
+// A byte that is not part of a valid sequence is a character of its own, kept
+// apart from every code point: a stray 0xC3 is not "\u00C3".
+constexpr std::uint32_t kStrayByte = 0x110000;
+
+CodePoint stray(unsigned char byte) { return {kStrayByte + byte, 1}; }
+
 CodePoint decode(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
@@ -31,17 +37,17 @@ CodePoint decode(std::string_view text, std::size_t at) {
     length = 4;
     value = lead & 0x07;
   } else {
-    return {lead, 1};
+    return stray(lead);
   }
-  if (at + length > text.size()) return {lead, 1};
+  if (at + length > text.size()) return stray(lead);
   for (std::size_t i = 1; i < length; ++i) {
     const unsigned char next = byte(at + i);
-    if ((next & 0xC0) != 0x80) return {lead, 1};
+    if ((next & 0xC0) != 0x80) return stray(lead);
     value = (value << 6) | (next & 0x3F);
   }
   // Overlong forms, surrogates and values past U+10FFFF are not characters.
   const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
-  if (overlong || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return {lead, 1};
+  if (overlong || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return stray(lead);
   return {value, length};
 }
 

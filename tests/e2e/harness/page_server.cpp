@@ -70,15 +70,15 @@ struct PageServer::Impl {
   }
 };
 
-PageServer::PageServer() : impl_(new Impl) {
-  impl_->thread = std::thread([impl = impl_] {
+PageServer::PageServer(int wanted_port) : impl_(new Impl) {
+  impl_->thread = std::thread([impl = impl_, wanted_port] {
     impl->context = g_main_context_new();
     g_main_context_push_thread_default(impl->context);
     SoupServer* server = soup_server_new(nullptr, nullptr);
     soup_server_add_handler(server, nullptr, Impl::handle, impl, nullptr);
     GError* error = nullptr;
     int port = -1;
-    if (soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+    if (soup_server_listen_local(server, wanted_port, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
       GSList* uris = soup_server_get_uris(server);
       port = g_uri_get_port(static_cast<GUri*>(uris->data));
       g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));

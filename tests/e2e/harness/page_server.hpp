@@ -20,7 +20,9 @@ using nlohmann::json;
 
 class PageServer {
  public:
-  PageServer();
+  // port 0: any free port. A test that restarts "the hosted application" names
+  // the port the first server had.
+  explicit PageServer(int port = 0);
   ~PageServer();
 
   // "http://127.0.0.1:<port><path>"

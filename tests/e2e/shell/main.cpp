@@ -5,6 +5,8 @@
 //   --record-opens yes             the link opener records on standard output what it would open
 //   --fail random|thread|context   a start-up failure
 //   --show-context-thread yes      print the context thread's name and stack size
+//   --known-key yes                the invoke key is drawn from known_key_bytes, so a test
+//                                  can look for it where it must never appear
 //   --print-invoke-key yes         print the run's invoke key, so a test can look for it where it must not be
 #include <pthread.h>
 
@@ -17,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "known_key.hpp"
 #include "lib.hpp"
 #include "sash/fatal.hpp"
 #include "sash/generated_context.hpp"
@@ -78,6 +81,11 @@ int main(int argc, char** argv) {
   const std::string url = options["--url"], failure = options["--fail"];
 
   sash::RandomSource random = sash::system_random;
+  if (options["--known-key"] == "yes")
+    random = [](std::span<std::uint8_t> out) -> sash::Result<void> {
+      sash::testing::known_key_bytes(out);
+      return {};
+    };
   if (failure == "random")
     random = [](std::span<std::uint8_t>) -> sash::Result<void> {
       return sash::fail("Resource temporarily unavailable (os error 11)");

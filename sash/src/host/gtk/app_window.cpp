@@ -9,6 +9,7 @@
 #include "sash/window_placement.hpp"
 #include "theme.hpp"
 #include "web_engine.hpp"
+#include "web_process_recovery.hpp"
 #include "window_events.hpp"
 
 namespace sash::gtk {
@@ -160,6 +161,7 @@ Result<void> AppWindow::build_view(WebEngine& engine) {
   // First, so it hears the view close before the view is gone.
   events_ = std::make_unique<WindowEventWatch>(*this);
   connect_view_signals();
+  recover_from_web_process_death(view_);
   return {};
 }
 

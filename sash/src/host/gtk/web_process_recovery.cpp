@@ -1,0 +1,95 @@
+// When a view's web process dies the engine leaves the view blank until it is
+// told to load again. A crash is taken once: the page is reloaded and a line
+// says so. A second death soon after means the page (or the machine) cannot
+// hold it, so the view shows what happened instead of reloading in a loop.
+#include "web_process_recovery.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace sash::gtk {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A death this soon after the one before is not retried.
+constexpr auto kRetryWindow = std::chrono::seconds(60);
+
+struct Recovery {
+  std::optional<Clock::time_point> last_death;
+  bool showing_error = false;
+};
+
+const char* reason_text(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED: return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return "went over its memory limit";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "was ended by the program";
+  }
+  return "ended";
+}
+
+void line(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+}
+
+std::string escaped_html(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string error_page(const std::string& address, const char* reason) {
+  return "<!doctype html><html><head><meta charset=\"utf-8\"><title>The page stopped</title><style>"
+         "body{font:16px system-ui,sans-serif;margin:3em;color:#222;background:#fff}"
+         "@media (prefers-color-scheme:dark){body{color:#eee;background:#1e1e1e}}</style></head><body>"
+         "<h1>The page stopped</h1><p>The process that shows the page " +
+         std::string(reason) + " twice in a short time, so it was not loaded again.</p><p>Address: " +
+         escaped_html(address) + "</p><p>Close the window and start the program again.</p></body></html>";
+}
+
+void terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto* recovery = static_cast<Recovery*>(data);
+  // The program ended it on purpose; nothing to recover.
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  const std::string address = uri ? uri : "";
+  const auto now = Clock::now();
+  const bool soon_again = recovery->last_death && now - *recovery->last_death < kRetryWindow;
+  recovery->last_death = now;
+  if (recovery->showing_error) {
+    line("[sash] the web process " + std::string(reason_text(reason)) + " again while showing its error page");
+    return;
+  }
+  if (soon_again) {
+    recovery->showing_error = true;
+    line("[sash] the web process " + std::string(reason_text(reason)) +
+         " again within a minute; showing an error page instead of reloading " + address);
+    const std::string html = error_page(address, reason_text(reason));
+    // No base address: the error page must not pass for the application's origin.
+    webkit_web_view_load_alternate_html(view, html.c_str(), "about:blank", nullptr);
+    return;
+  }
+  line("[sash] the web process " + std::string(reason_text(reason)) + "; reloading " + address);
+  webkit_web_view_reload(view);
+}
+
+}  // namespace
+
+void recover_from_web_process_death(WebKitWebView* view) {
+  g_signal_connect_data(view, "web-process-terminated", G_CALLBACK(terminated), new Recovery,
+                        +[](gpointer data, GClosure*) { delete static_cast<Recovery*>(data); }, GConnectFlags(0));
+}
+
+}  // namespace sash::gtk

@@ -1,0 +1,234 @@
+// Faults from outside, in the real engine: the hosted application unreachable
+// or going away, the web process dying, the program killed outright.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "harness/display.hpp"
+#include "harness/page_server.hpp"
+#include "harness/shell.hpp"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A loopback port nothing listens on (taken from the system, then let go).
+int unused_port() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+std::string read_line(const std::string& path) {
+  std::string line;
+  std::getline(std::ifstream(path), line);
+  return line;
+}
+
+pid_t parent_of(pid_t pid) {
+  // Field 4 of stat, after the command name in parentheses (which may hold spaces).
+  const std::string stat = read_line("/proc/" + std::to_string(pid) + "/stat");
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  int parent = -1;
+  char state = 0;
+  std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent);
+  return parent;
+}
+
+bool descends_from(pid_t pid, pid_t ancestor) {
+  for (int depth = 0; pid > 1 && depth < 16; ++depth) {
+    pid = parent_of(pid);
+    if (pid == ancestor) return true;
+  }
+  return false;
+}
+
+// The engine's web processes under `program`, whatever sandbox sits in between.
+std::set<pid_t> web_processes(pid_t program) {
+  std::set<pid_t> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = std::stoi(name);
+    // The kernel keeps 15 bytes of a name: "WebKitWebProces".
+    if (read_line(entry.path() / "comm") == "WebKitWebProces" && descends_from(pid, program)) found.insert(pid);
+  }
+  return found;
+}
+
+// Waits (bounded) until `done` holds.
+template <class Condition>
+bool eventually(Condition done, std::chrono::seconds bound = 60s) {
+  const auto end = Clock::now() + bound;
+  while (Clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return done();
+}
+
+TEST(Faults, TheHostedServerUnreachableAtStartLeavesTheWindowAndClosingEndsWithZero) {
+  Display display(/*with_window_manager=*/true);
+  const int port = unused_port();
+  TempDir profile;
+  auto shell = start_shell(&display, {"http://127.0.0.1:" + std::to_string(port) + "/vornaset", profile.path()});
+  // The engine shows its own error page in the window; the program does not end.
+  ASSERT_TRUE(eventually([&] { return find_window(display, "Vornaset").has_value(); })) << shell->stderr_text();
+  ASSERT_TRUE(eventually([&] { return !web_processes(shell->pid()).empty(); })) << shell->stderr_text();
+  EXPECT_TRUE(shell->running());
+  display.tool("wmctrl -c Vornaset");
+  const auto status = shell->wait(30s);
+  ASSERT_TRUE(status) << "still running after the window was closed";
+  EXPECT_EQ(*status, 0) << shell->stderr_text();
+}
+
+TEST(Faults, TheServerGoingAwayAndComingBackLeavesTheBridgeWorkingAndTheAppReachable) {
+  Display display;
+  PageServer control;  // stays up: the page reports here
+  auto hosted = std::make_unique<PageServer>();
+  const std::string address = hosted->url("/vornaset");
+  const int port = std::stoi(hosted->origin().substr(hosted->origin().rfind(':') + 1));
+  // Polls its own server; reports the first failure and the first answer after it.
+  const std::string page = "<!doctype html><script>" + control.report_function() + R"(
+    const greet = name => window.__SASH__.core.invoke('greet', {name}).catch(e => 'failed: ' + e);
+    let away = false;
+    (async () => {
+      report('loaded', await greet('loaded'));
+      while (true) {
+        const answered = await fetch('/ping', {cache: 'no-store'}).then(r => r.ok, () => false);
+        if (!answered && !away) { away = true; report('away', await greet('away')); }
+        if (answered && away) { report('back', await greet('back')); location.reload(); return; }
+        await new Promise(resolve => setTimeout(resolve, 100));
+      }
+    })();
+  </script>)";
+  hosted->page("/vornaset", page);
+  hosted->page("/ping", "pong", "text/plain");
+  TempDir profile;
+  auto shell = start_shell(&display, {address, profile.path()});
+  auto loaded = control.next_report("loaded");
+  ASSERT_TRUE(loaded) << shell->stderr_text();
+  EXPECT_EQ(*loaded, "Hello, loaded! You've been greeted from C++!");
+
+  hosted.reset();
+  auto away = control.next_report("away");
+  ASSERT_TRUE(away) << shell->stderr_text();
+  // Native commands do not depend on the server.
+  EXPECT_EQ(*away, "Hello, away! You've been greeted from C++!");
+
+  hosted = std::make_unique<PageServer>(port);
+  hosted->page("/vornaset", page);
+  hosted->page("/ping", "pong", "text/plain");
+  auto back = control.next_report("back");
+  ASSERT_TRUE(back) << shell->stderr_text();
+  EXPECT_EQ(*back, "Hello, back! You've been greeted from C++!");
+  // The reload after the server came back brings the application again.
+  auto again = control.next_report("loaded");
+  ASSERT_TRUE(again) << shell->stderr_text();
+  EXPECT_EQ(*again, "Hello, loaded! You've been greeted from C++!");
+  EXPECT_TRUE(shell->running());
+}
+
+TEST(Faults, AKilledWebProcessIsReloadedOnceAndASecondDeathSoonAfterShowsAnError) {
+  Display display;
+  PageServer server;
+  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+    window.__SASH__.core.invoke('greet', {name: 'page'}).then(v => report('loaded', v));
+  </script>)");
+  TempDir profile;
+  auto shell = start_shell(&display, {server.url("/vornaset"), profile.path()});
+  ASSERT_TRUE(server.next_report("loaded")) << shell->stderr_text();
+
+  std::set<pid_t> first;
+  ASSERT_TRUE(eventually([&] { return !(first = web_processes(shell->pid())).empty(); }));
+  for (const pid_t pid : first) ::kill(pid, SIGKILL);
+  // The view is not left blank: the page comes back with a working bridge.
+  auto reloaded = server.next_report("loaded");
+  ASSERT_TRUE(reloaded) << shell->stderr_text();
+  EXPECT_EQ(*reloaded, "Hello, page! You've been greeted from C++!");
+  EXPECT_NE(shell->stderr_text().find("[sash] the web process crashed; reloading " + server.url("/vornaset")),
+            std::string::npos)
+      << shell->stderr_text();
+
+  std::set<pid_t> second;
+  ASSERT_TRUE(eventually([&] {
+    second = web_processes(shell->pid());
+    for (const pid_t pid : first) second.erase(pid);
+    return !second.empty();
+  }));
+  for (const pid_t pid : second) ::kill(pid, SIGKILL);
+  const std::string error_line = "again within a minute; showing an error page instead of reloading";
+  ASSERT_TRUE(eventually([&] { return shell->stderr_text().find(error_line) != std::string::npos; }))
+      << shell->stderr_text();
+  // The error page is shown, not the application: no third load, no loop.
+  EXPECT_FALSE(server.next_report("loaded", 3s));
+  EXPECT_TRUE(shell->running());
+  const std::string err = shell->stderr_text();
+  EXPECT_EQ(err.find("; reloading "), err.rfind("; reloading ")) << "reloaded more than once:\n" << err;
+}
+
+TEST(Faults, WhatThePageStoredASecondBeforeTheProgramWasKilledIsThereOnTheNextRun) {
+  PageServer server;
+  // Writes a counter to a cookie and to localStorage every 50 ms and reports
+  // each value; on load it reports what it found.
+  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+    const m = document.cookie.match(/(?:^|; )counter=(\d+)/);
+    report('found', {cookie: m ? Number(m[1]) : 0, stored: Number(localStorage.getItem('counter') || '0')});
+    let counter = 0;
+    setInterval(() => {
+      counter++;
+      document.cookie = 'counter=' + counter + '; max-age=86400; path=/';
+      localStorage.setItem('counter', String(counter));
+      if (counter % 10 === 0) report('wrote', counter);
+    }, 50);
+  </script>)");
+  TempDir data_home;
+  int written_a_second_before = 0;
+  {
+    Display display;
+    auto shell = start_shell(&display, {server.url("/vornaset"), data_home.path()});
+    auto found = server.next_report("found");
+    ASSERT_TRUE(found) << shell->stderr_text();
+    EXPECT_EQ((*found)["cookie"], 0);
+    auto wrote = server.next_report("wrote");
+    ASSERT_TRUE(wrote) << shell->stderr_text();
+    written_a_second_before = *wrote;
+    // Let the page keep writing for a second (seen as its own reports), then kill.
+    const auto after = Clock::now() + 1s;
+    while (Clock::now() < after) ASSERT_TRUE(server.next_report("wrote")) << shell->stderr_text();
+    ::kill(shell->pid(), SIGKILL);
+    ASSERT_EQ(shell->wait(30s), 128 + SIGKILL);
+    // The engine's processes notice their parent is gone; wait for them before the next run.
+    ASSERT_TRUE(eventually([&] { return ::kill(-shell->pid(), 0) != 0 && errno == ESRCH; }))
+        << "the engine's processes outlived the program";
+  }
+  Display display;
+  auto shell = start_shell(&display, {server.url("/vornaset"), data_home.path()});
+  std::optional<json> found;
+  // Reports of the first run may still be queued; take the next run's "found".
+  found = server.next_report("found");
+  ASSERT_TRUE(found) << shell->stderr_text();
+  EXPECT_GE((*found)["cookie"], written_a_second_before) << *found;
+  EXPECT_GE((*found)["stored"], written_a_second_before) << *found;
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,138 @@
+// The bridge under load, in the real engine: a page fires 10,000 greet calls at
+// once and then 100,000 in batches of 1,000, through the endpoint (a local page
+// and the hosted page) and through the message transport (the hosted page with
+// the endpoint blocked by its content security policy). Every promise must
+// settle exactly once with its own text, no "_<id>" callback may be left on
+// the window, and the UI process must give back what the run took.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "harness/display.hpp"
+#include "harness/page_server.hpp"
+#include "harness/shell.hpp"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// runLoad(goUrl): a warm-up of 1,000 calls, a report "warm" with the callbacks
+// left on the window, then (once the test has measured the UI process and
+// published goUrl) the burst and the batches, and a report "done".
+const char* kLoad = R"(
+  async function runLoad(goUrl) {
+    const leftover = () => Object.getOwnPropertyNames(window).filter(k => /^_\d+$/.test(k)).length;
+    const warm = 1000, burst = 10000, batches = 100, batch = 1000;
+    const total = warm + burst + batches * batch;
+    const settled = new Uint8Array(total);
+    let wrong = 0, firstWrong = null;
+    function call(i) {
+      const expected = 'Hello, n' + i + "! You've been greeted from C++!";
+      return window.__SASH__.core.invoke('greet', {name: 'n' + i}).then(value => {
+        settled[i]++;
+        if (value !== expected && wrong++ === 0) firstWrong = 'call ' + i + ' got ' + String(value).slice(0, 200);
+      }, error => {
+        settled[i]++;
+        if (wrong++ === 0) firstWrong = 'call ' + i + ' failed: ' + String(error).slice(0, 200);
+      });
+    }
+    function range(from, count) {
+      const calls = [];
+      for (let i = from; i < from + count; i++) calls.push(call(i));
+      return Promise.all(calls);
+    }
+    await range(0, warm);
+    report('warm', {leftover: leftover(), wrong: wrong, firstWrong: firstWrong});
+    while (true) {
+      const answer = await fetch(goUrl, {cache: 'no-store'}).catch(() => null);
+      if (answer && answer.status === 200) break;
+      await new Promise(resolve => setTimeout(resolve, 50));
+    }
+    const start = performance.now();
+    await range(warm, burst);
+    const burstDone = performance.now();
+    for (let b = 0; b < batches; b++) await range(warm + burst + b * batch, batch);
+    const end = performance.now();
+    let notOnce = 0;
+    for (let i = 0; i < total; i++) if (settled[i] !== 1) notOnce++;
+    report('done', {total: total, notOnce: notOnce, wrong: wrong, firstWrong: firstWrong, leftover: leftover(),
+                    burstMs: Math.round(burstDone - start), batchesMs: Math.round(end - burstDone)});
+  }
+)";
+
+// Resident memory of a process, in KiB.
+long resident_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// The run takes minutes on a loaded machine and far longer under the sanitizers.
+constexpr auto kRunBound = 40min;
+
+void run_load(PageServer& server, Process& shell, const std::string& label) {
+  auto warm = server.next_report("warm", kRunBound);
+  ASSERT_TRUE(warm) << shell.stderr_text();
+  EXPECT_EQ((*warm)["wrong"], 0) << (*warm)["firstWrong"];
+  EXPECT_EQ((*warm)["leftover"], 0);
+  const long before = resident_kib(shell.pid());
+  server.page("/go", "go", "text/plain", {{"Access-Control-Allow-Origin", "*"}});
+
+  auto done = server.next_report("done", kRunBound);
+  ASSERT_TRUE(done) << shell.stderr_text();
+  const long after = resident_kib(shell.pid());
+  EXPECT_EQ((*done)["total"], 111000);
+  EXPECT_EQ((*done)["notOnce"], 0);
+  EXPECT_EQ((*done)["wrong"], 0) << (*done)["firstWrong"];
+  EXPECT_EQ((*done)["leftover"], 0);
+  std::cout << label << ": 10,000 at once in " << (*done)["burstMs"] << " ms, 100 x 1,000 in "
+            << (*done)["batchesMs"] << " ms; UI process resident " << before / 1024.0 << " MiB before, "
+            << after / 1024.0 << " MiB after\n";
+  ASSERT_GT(before, 0);
+  // What 110,000 calls leave behind must be small: the run itself moved about
+  // 10 MB of requests and answers through the UI process.
+  EXPECT_LT(after - before, 16 * 1024) << label << ": " << before << " KiB before, " << after << " KiB after";
+  shell.kill();
+}
+
+std::string hosted_page() {
+  return std::string("<!doctype html>") + PageServer::report_script() + "<script>" + kLoad +
+         "runLoad('/go');</script>";
+}
+
+TEST(Load, TheHostedPageThroughTheEndpoint) {
+  Display display;
+  PageServer server;
+  server.page("/vornaset", hosted_page());
+  TempDir profile;
+  auto shell = start_shell(&display, {server.url("/vornaset"), profile.path()});
+  run_load(server, *shell, "hosted page, endpoint");
+}
+
+TEST(Load, TheHostedPageThroughMessagesWithTheEndpointBlocked) {
+  Display display;
+  PageServer server;
+  server.page("/vornaset", hosted_page(), "text/html; charset=utf-8", {{"Content-Security-Policy", "connect-src 'self'"}});
+  TempDir profile;
+  auto shell = start_shell(&display, {server.url("/vornaset"), profile.path()});
+  run_load(server, *shell, "hosted page, messages");
+}
+
+TEST(Load, ALocalPageThroughTheEndpoint) {
+  Display display;
+  PageServer server;
+  TempDir profile;
+  ShellOptions options{"sash://localhost/index.html", profile.path()};
+  options.probe_script = server.report_function() + kLoad + "if (location.protocol === 'sash:') "
+                         "document.addEventListener('DOMContentLoaded', () => runLoad('" + server.url("/go") + "'));";
+  auto shell = start_shell(&display, options);
+  run_load(server, *shell, "local page, endpoint");
+}
+
+}  // namespace
+}  // namespace e2e
