@@ -2,6 +2,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include "automation.hpp"
 #include "gtk_host.hpp"
 #include "popup_window.hpp"
 #include "sash/browser_args.hpp"
@@ -137,8 +138,14 @@ Result<void> AppWindow::build_view(WebEngine& engine) {
 
   WebKitSettings* settings = webkit_settings_new();
   apply_settings(settings, entry_);
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(), "user-content-manager",
-                                       content_.get(), "settings", settings, nullptr));
+  gpointer made = g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(), "user-content-manager",
+                               content_.get(), "settings", settings,
+#ifdef SASH_AUTOMATION
+                               // Only a view made this way can be a WebDriver session's browsing context.
+                               "is-controlled-by-automation", static_cast<gboolean>(started_by_webdriver()),
+#endif
+                               nullptr);
+  view_ = WEBKIT_WEB_VIEW(made);
   g_object_unref(settings);
   if (!view_) return fail("the web engine could not make a web view");
   if (entry_.background_color) {

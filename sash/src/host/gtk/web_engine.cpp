@@ -1,5 +1,6 @@
 #include "web_engine.hpp"
 
+#include "automation.hpp"
 #include "scheme_handlers.hpp"
 #include "sash/language_tag.hpp"
 #include "sash/profile_folder.hpp"
@@ -36,6 +37,9 @@ Result<std::unique_ptr<WebEngine>> WebEngine::create(const Config& config, const
     webkit_web_context_set_preferred_languages(engine->context_.get(), languages);
   }
   register_scheme_handlers(engine->context_.get(), host);
+#ifdef SASH_AUTOMATION
+  accept_automation(engine->context_.get(), host, config);
+#endif
   return engine;
 }
 

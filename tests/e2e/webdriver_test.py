@@ -1,0 +1,294 @@
+#!/usr/bin/env python3
+"""Vornaset driven through WebKitGTK's WebDriver server, the way an application
+team's end-to-end tests drive it: Selenium's Python client, WebKitWebDriver,
+and the automation build of the program.
+
+CTest runs each case with these in the environment:
+  VORNASET_AUTOMATION_BIN  the program built with the host that accepts automation
+  VORNASET_BIN             the shipped program
+  VORNASET_HOSTED_BIN      the loopback stand-in for the hosted application
+
+Each case starts its own Xvfb, stand-in and driver, with a profile of its own.
+Waits are on events (a line, a socket, a page state), with generous bounds.
+"""
+
+import json
+import os
+import shutil
+import socket
+import sqlite3
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.error
+import urllib.request
+
+from selenium import webdriver
+from selenium.common.exceptions import SessionNotCreatedException, WebDriverException
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support import expected_conditions
+from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.webkitgtk.options import Options
+
+DRIVER = "/usr/bin/WebKitWebDriver"
+PRODUCT_NAME = "vornaset"  # the configuration's product name: the session's browserName
+WINDOW_TITLE = "Vornaset"
+WINDOW_SIZE = (1200, 800)
+DEFAULT_PAGE = "sash://localhost/"
+BOUND = 120  # seconds; the machine is shared and slow at times
+
+
+def wait_for(what, check, bound=BOUND, step=0.05):
+    """Polls `check` until it returns a true value; fails the test with `what` after `bound`."""
+    deadline = time.monotonic() + bound
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(step)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def png_size(data):
+    """Width and height from a PNG's header chunk."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+        raise AssertionError("the screenshot is not a PNG image")
+    return struct.unpack(">II", data[16:24])
+
+
+class Processes:
+    """Children this test started, ended in reverse order at tear-down."""
+
+    def __init__(self):
+        self.children = []
+
+    def start(self, argv, **kwargs):
+        child = subprocess.Popen(argv, **kwargs)
+        self.children.append(child)
+        return child
+
+    def end_all(self):
+        for child in reversed(self.children):
+            if child.poll() is None:
+                child.terminate()
+                try:
+                    child.wait(timeout=20)
+                except subprocess.TimeoutExpired:
+                    child.kill()
+                    child.wait()
+
+
+class WebDriverTest(unittest.TestCase):
+    def setUp(self):
+        self.processes = Processes()
+        self.addCleanup(self.processes.end_all)
+        self.home = tempfile.mkdtemp(prefix="vornaset-webdriver-")
+        self.addCleanup(shutil.rmtree, self.home, ignore_errors=True)
+        self.display = self.start_display()
+        self.hosted_url, self.hosted_port = self.start_hosted()
+        # The environment the driver (and the program it starts) runs in: a
+        # private display and profile, and the hosted application's compiled-in
+        # address reaching the loopback stand-in through a proxy setting.
+        self.env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "WEBKIT_INSPECTOR_SERVER", "NO_PROXY", "HTTP_PROXY"):
+            self.env.pop(name, None)
+        self.env.update({
+            "DISPLAY": self.display,
+            "HOME": self.home,
+            "XDG_DATA_HOME": os.path.join(self.home, "data"),
+            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
+            "XDG_RUNTIME_DIR": self.home,
+            "http_proxy": f"http://127.0.0.1:{self.hosted_port}",
+            # The driver reaches the program's inspector address on loopback directly.
+            "no_proxy": "127.0.0.1,localhost",
+        })
+
+    # --- the pieces a case is made of -------------------------------------
+
+    def start_display(self):
+        # Xvfb picks a free display number itself and writes it to the descriptor.
+        read_end, write_end = os.pipe()
+        self.processes.start(["/usr/bin/Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1200x24",
+                              "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        self.assertTrue(number, "Xvfb did not start")
+        return ":" + number
+
+    def start_hosted(self):
+        hosted = self.processes.start([os.environ["VORNASET_HOSTED_BIN"], "--port", "0"], stdout=subprocess.PIPE,
+                                      stderr=subprocess.DEVNULL, text=True)
+        url = hosted.stdout.readline().strip()
+        self.assertTrue(url.startswith("http://127.0.0.1:"), f"the stand-in did not start: {url!r}")
+        return url, int(url.split(":")[2].split("/")[0])
+
+    def start_driver(self, target=None):
+        """WebKitWebDriver on a free port; returns its address once it answers."""
+        for _ in range(5):
+            port = free_port()
+            argv = [DRIVER, f"--port={port}"] + ([f"--target={target}"] if target else [])
+            driver = self.processes.start(argv, env=self.env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL)
+            address = f"http://127.0.0.1:{port}"
+
+            def ready():
+                if driver.poll() is not None:
+                    return "ended"
+                try:
+                    with urllib.request.urlopen(address + "/status", timeout=5) as response:
+                        return json.load(response)["value"]["ready"] and "ready"
+                except (OSError, ValueError, KeyError):
+                    return None
+
+            if wait_for("the driver to answer", ready) == "ready":
+                return address
+            # The port was taken between the probe and the driver's bind: another one.
+        self.fail("WebKitWebDriver did not start")
+
+    def options(self, binary=None):
+        options = Options()
+        if binary:
+            options.binary_location = binary
+            options.add_argument("--automation")  # the driver passes exactly these
+        options.set_capability("browserName", PRODUCT_NAME)
+        return options
+
+    def start_program(self, binary):
+        """The program started as the driver starts it: its flag, an inspector address."""
+        inspector = f"127.0.0.1:{free_port()}"
+        env = dict(self.env, WEBKIT_INSPECTOR_SERVER=inspector)
+        program = self.processes.start([binary, "--automation"], env=env, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE)
+        return program, inspector
+
+    def window_geometry(self):
+        """Width and height of the program's window as the window system shows it, once it is mapped."""
+        def mapped():
+            info = subprocess.run(["xwininfo", "-name", WINDOW_TITLE], env=self.env, capture_output=True,
+                                  text=True).stdout
+            if "Map State: IsViewable" not in info:
+                return None
+            fields = dict(line.strip().split(": ", 1) for line in info.splitlines() if ": " in line)
+            return int(fields["Width"]), int(fields["Height"])
+        return wait_for("the window to be shown", mapped)
+
+    def window_title(self):
+        """The title the window manager (and the user) sees."""
+        out = subprocess.run(["xprop", "-name", WINDOW_TITLE, "_NET_WM_NAME", "WM_NAME"], env=self.env,
+                             capture_output=True, text=True).stdout
+        for line in out.splitlines():
+            if "=" in line:
+                return json.loads(line.split("=", 1)[1].strip())
+        return None
+
+    def invoke(self, session, command, args):
+        """Calls a native command through the page's bridge; returns [outcome, value]."""
+        return session.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "window.__SASH__.core.invoke(arguments[0], arguments[1])"
+            "  .then((value) => done(['ok', value]), (error) => done(['error', String(error)]));",
+            command, args)
+
+    # --- the cases -----------------------------------------------------------
+
+    def test_drives_the_default_page(self):
+        driver = self.start_driver()
+        session = webdriver.Remote(command_executor=driver, options=self.options(os.environ["VORNASET_AUTOMATION_BIN"]))
+        try:
+            session.set_script_timeout(BOUND)
+            self.assertEqual(session.capabilities["browserName"], PRODUCT_NAME)
+            # The driver prints the version the program gives it without a zero patch level.
+            self.assertIn(session.capabilities["browserVersion"], ("0.1", "0.1.0"))
+
+            # The window the program opened, on the hosted application (the stand-in).
+            self.assertEqual(self.window_geometry(), WINDOW_SIZE)
+            self.assertEqual(self.window_title(), WINDOW_TITLE)
+            WebDriverWait(session, BOUND).until(
+                expected_conditions.text_to_be_present_in_element((By.ID, "host-state"), "Running inside Vornaset."))
+            self.assertEqual(session.current_url, "http://app.vornaset.com/vornaset")
+            self.assertEqual(self.invoke(session, "greet", {"name": "Hosted"}),
+                             ["ok", "Hello, Hosted! You've been greeted from C++!"])
+
+            # The default page at the private origin, used as a user would.
+            session.get(DEFAULT_PAGE)
+            self.assertEqual(session.title, "Sash App")
+            self.assertEqual(self.window_title(), WINDOW_TITLE)
+            name = session.find_element(By.ID, "greet-input")
+            name.send_keys("Ada")
+            session.find_element(By.CSS_SELECTOR, "#greet-form button").click()
+            WebDriverWait(session, BOUND).until(expected_conditions.text_to_be_present_in_element(
+                (By.ID, "greet-msg"), "Hello, Ada! You've been greeted from C++!"))
+            self.assertEqual(session.find_element(By.ID, "greet-msg").text,
+                             "Hello, Ada! You've been greeted from C++!")
+
+            # What the view shows is the window's client area.
+            self.assertEqual(png_size(session.get_screenshot_as_png()), self.window_geometry())
+
+            # Script through the bridge, as a test would check native commands.
+            self.assertEqual(self.invoke(session, "greet", {"name": "Grace"}),
+                             ["ok", "Hello, Grace! You've been greeted from C++!"])
+            self.assertEqual(self.invoke(session, "greet", {}),
+                             ["error", "invalid args `name` for command `greet`: command greet missing required key name"])
+            # This build cannot pass for the shipped program.
+            self.assertEqual(self.invoke(session, "plugin:app|version", {}), ["ok", "0.1.0+automation"])
+        finally:
+            session.quit()
+        wait_for("the window to go", lambda: self.window_absent())
+
+    def test_ends_when_the_session_closes(self):
+        program, inspector = self.start_program(os.environ["VORNASET_AUTOMATION_BIN"])
+        self.window_geometry()
+        driver = self.start_driver(target=inspector)
+        session = webdriver.Remote(command_executor=driver, options=self.options())
+        session.get(DEFAULT_PAGE)
+        self.assertEqual(session.title, "Sash App")
+        session.quit()
+        status = program.wait(timeout=BOUND)
+        self.assertEqual(status, 0, program.stderr.read().decode(errors="replace"))
+
+    def test_shipped_program_refuses_automation(self):
+        program, inspector = self.start_program(os.environ["VORNASET_BIN"])
+        self.assertEqual(self.window_geometry(), WINDOW_SIZE)
+        self.assertEqual(self.window_title(), WINDOW_TITLE)
+        # Its normal page: the hosted application ran and counted this visit in its cookie.
+        wait_for("the hosted application to count a visit", lambda: self.hosted_visits() == "1")
+        driver = self.start_driver(target=inspector)
+        with self.assertRaises(WebDriverException):
+            webdriver.Remote(command_executor=driver, options=self.options())
+        # Still the program as shipped, running, with its window.
+        self.assertIsNone(program.poll())
+        self.assertEqual(self.window_geometry(), WINDOW_SIZE)
+
+    def hosted_visits(self):
+        """The hosted application's visit cookie in the program's profile, once stored."""
+        store = os.path.join(self.env["XDG_DATA_HOME"], "com.vornaset.app", "cookies.sqlite")
+        if not os.path.exists(store):
+            return None
+        try:
+            with sqlite3.connect(f"file:{store}?mode=ro", uri=True) as db:
+                row = db.execute("SELECT value FROM moz_cookies WHERE name = 'visits' AND host = 'app.vornaset.com'"
+                                 ).fetchone()
+        except sqlite3.Error:
+            return None  # being written
+        return row[0] if row else None
+
+    def window_absent(self):
+        info = subprocess.run(["xwininfo", "-name", WINDOW_TITLE], env=self.env, capture_output=True, text=True)
+        return info.returncode != 0 or "IsViewable" not in info.stdout
+
+
+if __name__ == "__main__":
+    unittest.main()
