@@ -14,6 +14,7 @@ Waits are on events (a line, a socket, a page state), with generous bounds.
 
 import json
 import os
+import random
 import shutil
 import socket
 import sqlite3
@@ -27,7 +28,7 @@ import urllib.error
 import urllib.request
 
 from selenium import webdriver
-from selenium.common.exceptions import SessionNotCreatedException, WebDriverException
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import WebDriverWait
@@ -54,9 +55,22 @@ def wait_for(what, check, bound=BOUND, step=0.05):
 
 
 def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+    """A free loopback port below the system's ephemeral range, so no outgoing
+    connection can take it between this probe and the bind of the program
+    that is given it."""
+    low, high = 20000, 32767
+    with open("/proc/sys/net/ipv4/ip_local_port_range") as ports:
+        ephemeral_low = int(ports.read().split()[0])
+    high = min(high, ephemeral_low - 1)
+    for _ in range(200):
+        port = random.randint(low, high)
+        with socket.socket() as s:
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+            return port
+    raise AssertionError("no free loopback port")
 
 
 def png_size(data):
@@ -86,6 +100,9 @@ class Processes:
                 except subprocess.TimeoutExpired:
                     child.kill()
                     child.wait()
+            for stream in (child.stdout, child.stderr):
+                if stream:
+                    stream.close()
 
 
 class WebDriverTest(unittest.TestCase):
@@ -166,13 +183,19 @@ class WebDriverTest(unittest.TestCase):
         options.set_capability("browserName", PRODUCT_NAME)
         return options
 
-    def start_program(self, binary):
-        """The program started as the driver starts it: its flag, an inspector address."""
+    def start_program(self, binary, args=("--automation",)):
+        """The program started as the driver starts it: the driver's flag, and the
+        inspector address the driver then connects to."""
         inspector = f"127.0.0.1:{free_port()}"
         env = dict(self.env, WEBKIT_INSPECTOR_SERVER=inspector)
-        program = self.processes.start([binary, "--automation"], env=env, stdout=subprocess.PIPE,
-                                       stderr=subprocess.PIPE)
+        self.program_log = os.path.join(self.home, "program.log")
+        with open(self.program_log, "wb") as log:
+            program = self.processes.start([binary, *args], env=env, stdout=log, stderr=log)
         return program, inspector
+
+    def program_output(self):
+        with open(self.program_log, encoding="utf-8", errors="replace") as log:
+            return log.read()
 
     def window_geometry(self):
         """Width and height of the program's window as the window system shows it, once it is mapped."""
@@ -257,19 +280,27 @@ class WebDriverTest(unittest.TestCase):
         self.assertEqual(session.title, "Sash App")
         session.quit()
         status = program.wait(timeout=BOUND)
-        self.assertEqual(status, 0, program.stderr.read().decode(errors="replace"))
+        self.assertEqual(status, 0, self.program_output())
 
     def test_shipped_program_refuses_automation(self):
-        program, inspector = self.start_program(os.environ["VORNASET_BIN"])
+        self.refuses_automation(os.environ["VORNASET_BIN"], ["--automation"])
+
+    def test_automation_build_needs_the_drivers_flag(self):
+        # Started by anything but the driver, the automation build is the shipped program.
+        self.refuses_automation(os.environ["VORNASET_AUTOMATION_BIN"], [])
+
+    def refuses_automation(self, binary, args):
+        program, inspector = self.start_program(binary, args)
         self.assertEqual(self.window_geometry(), WINDOW_SIZE)
         self.assertEqual(self.window_title(), WINDOW_TITLE)
         # Its normal page: the hosted application ran and counted this visit in its cookie.
         wait_for("the hosted application to count a visit", lambda: self.hosted_visits() == "1")
         driver = self.start_driver(target=inspector)
-        with self.assertRaises(WebDriverException):
+        with self.assertRaises(WebDriverException) as refused:
             webdriver.Remote(command_executor=driver, options=self.options())
+        self.assertIn("Failed to match capabilities", str(refused.exception))
         # Still the program as shipped, running, with its window.
-        self.assertIsNone(program.poll())
+        self.assertIsNone(program.poll(), self.program_output())
         self.assertEqual(self.window_geometry(), WINDOW_SIZE)
 
     def hosted_visits(self):
@@ -288,6 +319,24 @@ class WebDriverTest(unittest.TestCase):
     def window_absent(self):
         info = subprocess.run(["xwininfo", "-name", WINDOW_TITLE], env=self.env, capture_output=True, text=True)
         return info.returncode != 0 or "IsViewable" not in info.stdout
+
+
+class ShippedBuildTest(unittest.TestCase):
+    def test_shipped_program_has_no_automation_code(self):
+        # Compiled out, not switched off: the shipped program does not even link
+        # the engine's automation calls; the automation build does.
+        automation_calls = {"webkit_web_context_set_automation_allowed",
+                            "webkit_automation_session_set_application_info"}
+
+        def linked(binary):
+            symbols = subprocess.run(["nm", "-D", "--undefined-only", binary], capture_output=True, text=True,
+                                     check=True).stdout
+            return {line.split()[-1].split("@")[0] for line in symbols.splitlines() if line.strip()}
+
+        self.assertEqual(linked(os.environ["VORNASET_BIN"]) & automation_calls, set())
+        self.assertEqual(linked(os.environ["VORNASET_AUTOMATION_BIN"]) & automation_calls, automation_calls)
+        with open(os.environ["VORNASET_BIN"], "rb") as shipped:
+            self.assertNotIn(b"is-controlled-by-automation", shipped.read())
 
 
 if __name__ == "__main__":
