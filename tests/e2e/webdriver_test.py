@@ -30,6 +30,7 @@ import urllib.request
 from selenium import webdriver
 from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.by import By
+from selenium.webdriver.remote.remote_connection import RemoteConnection
 from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import WebDriverWait
 from selenium.webdriver.webkitgtk.options import Options
@@ -40,6 +41,13 @@ WINDOW_TITLE = "Vornaset"
 WINDOW_SIZE = (1200, 800)
 DEFAULT_PAGE = "sash://localhost/"
 BOUND = 120  # seconds; the machine is shared and slow at times
+
+# A command the driver never answers fails the case instead of holding it forever.
+RemoteConnection.set_timeout(BOUND)
+
+# This test talks to its driver on loopback only; a proxy of the caller's must not sit in between.
+for _proxy in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"):
+    os.environ.pop(_proxy, None)
 
 
 def wait_for(what, check, bound=BOUND, step=0.05):
@@ -107,17 +115,20 @@ class Processes:
 
 class WebDriverTest(unittest.TestCase):
     def setUp(self):
-        self.processes = Processes()
-        self.addCleanup(self.processes.end_all)
+        # Clean-ups run last first: the processes end, their logs show, their folder goes.
         self.home = tempfile.mkdtemp(prefix="vornaset-webdriver-")
         self.addCleanup(shutil.rmtree, self.home, ignore_errors=True)
+        self.logs = []  # the driver's and the program's output, shown when a case fails
+        self.addCleanup(self.show_logs_on_failure)
+        self.processes = Processes()
+        self.addCleanup(self.processes.end_all)
         self.display = self.start_display()
         self.hosted_url, self.hosted_port = self.start_hosted()
         # The environment the driver (and the program it starts) runs in: a
         # private display and profile, and the hosted application's compiled-in
         # address reaching the loopback stand-in through a proxy setting.
         self.env = dict(os.environ)
-        for name in ("WAYLAND_DISPLAY", "WEBKIT_INSPECTOR_SERVER", "NO_PROXY", "HTTP_PROXY"):
+        for name in ("WAYLAND_DISPLAY", "WEBKIT_INSPECTOR_SERVER", "NO_PROXY"):
             self.env.pop(name, None)
         self.env.update({
             "DISPLAY": self.display,
@@ -157,8 +168,10 @@ class WebDriverTest(unittest.TestCase):
         for _ in range(5):
             port = free_port()
             argv = [DRIVER, f"--port={port}"] + ([f"--target={target}"] if target else [])
-            driver = self.processes.start(argv, env=self.env, stdout=subprocess.DEVNULL,
-                                          stderr=subprocess.DEVNULL)
+            log = os.path.join(self.home, f"driver-{port}.log")
+            with open(log, "wb") as out:
+                driver = self.processes.start(argv, env=self.env, stdout=out, stderr=out)
+            self.logs.append(log)
             address = f"http://127.0.0.1:{port}"
 
             def ready():
@@ -189,6 +202,7 @@ class WebDriverTest(unittest.TestCase):
         inspector = f"127.0.0.1:{free_port()}"
         env = dict(self.env, WEBKIT_INSPECTOR_SERVER=inspector)
         self.program_log = os.path.join(self.home, "program.log")
+        self.logs.append(self.program_log)
         with open(self.program_log, "wb") as log:
             program = self.processes.start([binary, *args], env=env, stdout=log, stderr=log)
         return program, inspector
@@ -315,6 +329,13 @@ class WebDriverTest(unittest.TestCase):
         except sqlite3.Error:
             return None  # being written
         return row[0] if row else None
+
+    def show_logs_on_failure(self):
+        result = getattr(getattr(self, "_outcome", None), "result", None)
+        failed = result is not None and any(test is self for test, _ in result.errors + result.failures)
+        for log in self.logs if failed else []:
+            with open(log, encoding="utf-8", errors="replace") as text:
+                sys.stderr.write(f"--- {os.path.basename(log)}\n{text.read()[-20000:]}\n")
 
     def window_absent(self):
         info = subprocess.run(["xwininfo", "-name", WINDOW_TITLE], env=self.env, capture_output=True, text=True)

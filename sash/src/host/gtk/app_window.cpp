@@ -33,6 +33,12 @@ void apply_settings(WebKitSettings* settings, const WindowConfig& entry) {
   webkit_settings_set_media_playback_requires_user_gesture(settings, !allows_autoplay_without_gesture(args));
   // Software rendering is what works everywhere (also without a GPU) and is lighter.
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+#ifdef SASH_AUTOMATION
+  // WebDriver's screenshot waits for a new frame, which this mode never draws
+  // for a page at rest (measured on WebKitGTK 2.50: the command hangs).
+  if (started_by_webdriver())
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+#endif
 }
 
 }  // namespace
