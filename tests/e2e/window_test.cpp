@@ -156,7 +156,13 @@ TEST(MainWindow, APageOpensAPlainEngineWindowWhoseClosingKeepsTheProgram) {
       .then(() => window.close());
   </script>)");
   server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
-    window.open('/popup');
+    const popup = window.open('/popup');
+    report('opened', typeof popup);
+    const wait = setInterval(() => {
+      if (!popup.closed) return;
+      clearInterval(wait);
+      report('popup-closed', true);
+    }, 50);
   </script>)");
   TempDir profile;
   auto shell = start_shell(&display, {server.url("/vornaset"), profile.path()});
@@ -165,8 +171,14 @@ TEST(MainWindow, APageOpensAPlainEngineWindowWhoseClosingKeepsTheProgram) {
   // Not an application window: none of the page scripts.
   EXPECT_EQ(*popup, json({{"bridge", "undefined"}, {"api", "undefined"}, {"ipc", "undefined"}}));
 
+  // The page got the popup's window object.
+  auto opened = server.next_report("opened");
+  ASSERT_TRUE(opened) << shell->stderr_text();
+  EXPECT_EQ(*opened, "object");
+
   // The popup closed itself; the program goes on until its own window is closed.
-  for (int i = 0; i < 250 && find_window(display, "Popup"); ++i) std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(server.next_report("popup-closed")) << shell->stderr_text();
+  for (int i = 0; i < 3000 && find_window(display, "Popup"); ++i) std::this_thread::sleep_for(20ms);
   EXPECT_FALSE(find_window(display, "Popup"));
   EXPECT_TRUE(shell->running());
   display.tool("wmctrl -c Vornaset");

@@ -194,7 +194,8 @@ void check_forwarded(std::string_view envelope, std::size_t threshold) {
   const Json reference = reference_parse(envelope);
   bool expected = !reference.is_discarded() && depth(reference) <= bridge::kMaxJsonDepth && reference.is_object() &&
                   reference.contains("message") && reference["message"].is_string() && reference.contains("url") &&
-                  reference["url"].is_string() && reference.contains("top") && reference["top"].is_boolean();
+                  reference["url"].is_string() && reference.contains("top") && reference["top"].is_boolean() &&
+                  reference.contains("view") && reference["view"].is_number_unsigned();
   std::optional<Url> page;
   if (expected) {
     auto parsed = Url::parse(reference["url"].get<std::string>());
@@ -209,6 +210,7 @@ void check_forwarded(std::string_view envelope, std::size_t threshold) {
   FUZZ_CHECK(forwarded->message == reference["message"].get<std::string>());
   FUZZ_CHECK(forwarded->page == *page);
   FUZZ_CHECK(forwarded->top == reference["top"].get<bool>());
+  FUZZ_CHECK(forwarded->view == reference["view"].get<std::uint64_t>());
   check_posted(forwarded->message, forwarded->page, threshold);
 }
 

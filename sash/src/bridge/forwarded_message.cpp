@@ -16,6 +16,9 @@ Result<ForwardedMessage> parse_forwarded_message(std::string_view envelope) {
   if (url == record.end() || !url->is_string()) return fail("forwarded message has no text `url`");
   const auto top = record.find("top");
   if (top == record.end() || !top->is_boolean()) return fail("forwarded message has no boolean `top`");
+  const auto view = record.find("view");
+  if (view == record.end() || !view->is_number_unsigned())
+    return fail("forwarded message has no view number `view`");
 
   auto page = Url::parse(url->get_ref<const std::string&>());
   if (!page) return fail("forwarded message has an invalid `url`: " + page.error());
@@ -24,6 +27,7 @@ Result<ForwardedMessage> parse_forwarded_message(std::string_view envelope) {
   out.message = std::move(message->get_ref<std::string&>());
   out.page = std::move(*page);
   out.top = top->get<bool>();
+  out.view = view->get<std::uint64_t>();
   return out;
 }
 

@@ -19,6 +19,7 @@ std::string ipc_forwarder_script() {
   return fill_template(scripts::ipc_forwarder_js, {
       {"FORWARD_EVENT", js_string(kForwardEvent)},
       {"MESSAGE_HANDLER", js_string(kMessageHandler)},
+      {"VIEW_ID_PROPERTY", js_string(kViewIdProperty)},
   });
 }
 

@@ -41,6 +41,21 @@ struct PageServer::Impl {
       soup_server_message_set_status(msg, 204, nullptr);
       return;
     }
+    {
+      SoupMessageBody* body = soup_server_message_get_request_body(msg);
+      GBytes* bytes = soup_message_body_flatten(body);
+      gsize size = 0;
+      const char* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+      const char* type =
+          soup_message_headers_get_one(soup_server_message_get_request_headers(msg), "Content-Type");
+      json request = {{"method", soup_server_message_get_method(msg)},
+                      {"type", type ? type : ""},
+                      {"body", std::string(data ? data : "", size)}};
+      g_bytes_unref(bytes);
+      std::lock_guard lock(self->mutex);
+      self->reports["request " + p].push_back(std::move(request));
+    }
+    self->changed.notify_all();
     std::lock_guard lock(self->mutex);
     auto it = self->pages.find(p);
     if (it == self->pages.end()) {

@@ -29,6 +29,8 @@ class PageServer {
   void page(const std::string& path, std::string body, std::string type = "text/html; charset=utf-8",
             std::vector<std::pair<std::string, std::string>> headers = {});
 
+  // Every request for a page is also a report, named "request <path>":
+  // {"method", "type" (its Content-Type, or ""), "body"}.
   // The first report under `name` not yet taken, waiting up to `timeout`.
   std::optional<json> next_report(const std::string& name,
                                   std::chrono::milliseconds timeout = std::chrono::seconds(60));

@@ -5,6 +5,7 @@
 //   --record-opens yes             the link opener records on standard output what it would open
 //   --fail random|thread|context   a start-up failure
 //   --show-context-thread yes      print the context thread's name and stack size
+//   --print-invoke-key yes         print the run's invoke key, so a test can look for it where it must not be
 #include <pthread.h>
 
 #include <cerrno>
@@ -85,6 +86,10 @@ int main(int argc, char** argv) {
   if (failure == "thread") seams.start_thread = [](void* (*)(void*), void*, std::size_t) { return EAGAIN; };
 
   sash::Builder builder = vornaset::builder(random);
+  if (options["--print-invoke-key"] == "yes") {
+    std::printf("invoke key: %s\n", builder.invoke_key().c_str());
+    std::fflush(stdout);
+  }
   if (options["--record-opens"] == "yes")
     builder.plugin(sash::opener::make_plugin(std::make_shared<RecordingLauncher>()));  // replaces the real one
   if (!options["--probe"].empty()) {

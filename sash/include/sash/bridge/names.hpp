@@ -34,4 +34,15 @@ inline constexpr std::string_view kIsolatedWorld = "sash";
 inline constexpr std::string_view kMessageHandler = "sash_ipc";
 inline constexpr std::string_view kForwardEvent = "__sash_ipc_forward__";
 
+// Pages of application views only. A window the engine opens for a page (a
+// popup) shares its opener's page scripts on WebKitGTK, so the host's web
+// process extension marks the pages of application views before any script
+// runs, and every page script runs only where the mark is: kAppPageProperty
+// (true) on the global object of each of their frames, in the main and the
+// isolated world, and kViewIdProperty (the view's page number) in the
+// isolated world, which the forwarder puts on each message so that the host
+// accepts messages from its own view only.
+inline constexpr std::string_view kAppPageProperty = "__SASH_APP_PAGE__";
+inline constexpr std::string_view kViewIdProperty = "__SASH_VIEW_ID__";
+
 }  // namespace sash::bridge

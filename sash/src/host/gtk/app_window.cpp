@@ -4,7 +4,7 @@
 
 #include "automation.hpp"
 #include "gtk_host.hpp"
-#include "popup_window.hpp"
+#include "page_guard.hpp"
 #include "sash/browser_args.hpp"
 #include "sash/window_placement.hpp"
 #include "theme.hpp"
@@ -58,6 +58,8 @@ Result<std::unique_ptr<AppWindow>> AppWindow::create(GtkHost& host, WebEngine& e
 }
 
 AppWindow::~AppWindow() {
+  // Popups keep the content manager alive after this window is gone.
+  if (content_) g_signal_handlers_disconnect_by_data(content_.get(), this);
   if (window_) {
     g_signal_handler_disconnect(window_, destroy_handler_);
     gtk_widget_destroy(GTK_WIDGET(window_));
@@ -131,11 +133,12 @@ Result<void> AppWindow::build_view(WebEngine& engine) {
   content_ = adopt(webkit_user_content_manager_new());
   for (const auto& script : host_.services().page_scripts(source())) {
     const auto frames = script.all_frames ? WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES : WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
+    const std::string source = for_app_pages_only(script.source);
     WebKitUserScript* user_script =
         script.world.empty()
-            ? webkit_user_script_new(script.source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+            ? webkit_user_script_new(source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
                                      nullptr, nullptr)
-            : webkit_user_script_new_for_world(script.source.c_str(), frames,
+            : webkit_user_script_new_for_world(source.c_str(), frames,
                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, script.world.c_str(),
                                                nullptr, nullptr);
     webkit_user_content_manager_add_script(content_.get(), user_script);
@@ -154,6 +157,7 @@ Result<void> AppWindow::build_view(WebEngine& engine) {
   view_ = WEBKIT_WEB_VIEW(made);
   g_object_unref(settings);
   if (!view_) return fail("the web engine could not make a web view");
+  engine.app_pages().add(view_);
   if (entry_.background_color) {
     const auto& c = *entry_.background_color;
     const GdkRGBA rgba{c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0};

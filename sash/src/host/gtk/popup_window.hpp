@@ -1,6 +1,9 @@
-// Windows the engine opens for a page (window.open, target="_blank" links the
-// link opener leaves alone): plain windows with no page scripts, not
-// application windows, so closing them never ends the program.
+// Windows the engine opens for a page (window.open, a form or a link with a
+// new-window target that the link opener leaves alone): real engine windows
+// related to their opener, so the page gets a window object, `opener` and
+// postMessage both ways, and a POST keeps its body. They are not application
+// windows: their pages get none of the page scripts (see page_guard.hpp), no
+// message of theirs is dispatched, and closing them never ends the program.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -8,9 +11,9 @@
 
 namespace sash::gtk {
 
-// Opens `uri` in a new plain window that shares the opener's profile. The
-// engine is told no view was made (the page's window.open gives null): a view
-// related to the opener would share its page scripts.
-void open_popup_window(WebKitWebView* opener, const char* uri);
+// Makes the view the engine asked for, related to `opener`, in a window of
+// its own that is shown at the size the page asked for once the engine says
+// the view is ready. Returns the view, for the engine's "create" signal.
+GtkWidget* open_popup_window(WebKitWebView* opener);
 
 }  // namespace sash::gtk

@@ -43,11 +43,7 @@ void close_view(WebKitWebView* view, gpointer data) {
   gtk_widget_destroy(GTK_WIDGET(view));
 }
 
-GtkWidget* create_popup(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri && *uri) open_popup_window(view, uri);
-  return nullptr;
-}
+GtkWidget* create_popup(WebKitWebView* view, WebKitNavigationAction*, gpointer) { return open_popup_window(view); }
 
 // This API level hands the handler a result that holds the posted value.
 void message_received(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
@@ -57,7 +53,8 @@ void message_received(WebKitUserContentManager*, WebKitJavascriptResult* result,
   GCharPtr text(jsc_value_to_string(value));
   auto message = bridge::parse_forwarded_message(text.get());
   // Only the top document speaks for the view; frames of other origins must not.
-  if (!message || !message->top) return;
+  // Popups share this handler with the view; only the view's own pages carry its number.
+  if (!message || !message->top || message->view != webkit_web_view_get_page_id(self->view())) return;
   const std::string label = self->label();
   GtkHost* host = self->host();
   host->services().receive_message(self->source(), message->message, message->page, [host, label](std::string script) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app_pages.hpp"
 #include "sash/glib_ptr.hpp"
 #include "sash/config.hpp"
 #include "sash/result.hpp"
@@ -21,10 +22,12 @@ class WebEngine {
   static Result<std::unique_ptr<WebEngine>> create(const Config& config, const WindowConfig& first_entry,
                                                    GtkHost& host);
   WebKitWebContext* context() const { return context_.get(); }
+  AppPages& app_pages() { return *app_pages_; }
 
  private:
   GObjectPtr<WebKitWebsiteDataManager> data_;
   GObjectPtr<WebKitWebContext> context_;
+  std::unique_ptr<AppPages> app_pages_;
 };
 
 }  // namespace sash::gtk

@@ -1,0 +1,79 @@
+// Web process extension: marks the pages of application views before any
+// script of theirs runs.
+//
+// A window the engine opens for a page is a view related to its opener, and
+// such a view always runs its opener's page scripts (the bridge, the invoke
+// key, the message forwarder). Those scripts therefore run only where this
+// extension has set the application-page property on the frame's global
+// object, which it does, for the pages the host names, when the engine clears
+// a frame's window object: before document-start scripts and before the
+// page's own. Every other page (popups included) never gets the property, and
+// a page cannot set it in time itself, since its own scripts run later.
+#include <webkit2/webkit-web-extension.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "app_page_protocol.hpp"
+#include "sash/bridge/names.hpp"
+
+namespace {
+
+std::set<std::uint64_t>& app_pages() {
+  static std::set<std::uint64_t> pages;  // this process's, for its whole life
+  return pages;
+}
+
+// Read-only, not enumerable and not configurable: neither the page nor a later
+// script of its own can remove or change it.
+void define_fixed_property(JSCContext* context, std::string_view name, JSCValue* value) {
+  JSCValue* global = jsc_context_get_global_object(context);
+  jsc_value_object_define_property_data(global, std::string(name).c_str(), static_cast<JSCValuePropertyFlags>(0),
+                                        value);
+  // A window object kept from an earlier document already holds the same
+  // fixed value; the engine then reports the redefinition, which changes nothing.
+  jsc_context_clear_exception(context);
+  g_object_unref(global);
+}
+
+void window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer isolated) {
+  if (!app_pages().contains(webkit_web_page_get_id(page))) return;
+  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+  JSCValue* yes = jsc_value_new_boolean(context, TRUE);
+  define_fixed_property(context, sash::bridge::kAppPageProperty, yes);
+  g_object_unref(yes);
+  if (isolated) {
+    // Out of the page's reach: only scripts of the isolated world see it.
+    JSCValue* id = jsc_value_new_number(context, static_cast<double>(webkit_web_page_get_id(page)));
+    define_fixed_property(context, sash::bridge::kViewIdProperty, id);
+    g_object_unref(id);
+  }
+  g_object_unref(context);
+}
+
+gboolean message_received(WebKitWebExtension*, WebKitUserMessage* message, gpointer) {
+  if (g_strcmp0(webkit_user_message_get_name(message), sash::gtk::app_pages::kAddPageMessage) != 0) return FALSE;
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE(sash::gtk::app_pages::kAddPageType)))
+    app_pages().insert(g_variant_get_uint64(parameters));
+  return TRUE;
+}
+
+}  // namespace
+
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
+                                                                                GVariant* data) {
+  if (data && g_variant_is_of_type(data, G_VARIANT_TYPE(sash::gtk::app_pages::kInitialPagesType))) {
+    GVariantIter iter;
+    g_variant_iter_init(&iter, data);
+    guint64 id = 0;
+    while (g_variant_iter_next(&iter, "t", &id)) app_pages().insert(id);
+  }
+  g_signal_connect(extension, "user-message-received", G_CALLBACK(message_received), nullptr);
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(window_object_cleared),
+                   nullptr);
+  // Lives as long as the process: the forwarder's world, named as the host names it.
+  WebKitScriptWorld* isolated = webkit_script_world_new_with_name(std::string(sash::bridge::kIsolatedWorld).c_str());
+  g_signal_connect(isolated, "window-object-cleared", G_CALLBACK(window_object_cleared), isolated);
+}

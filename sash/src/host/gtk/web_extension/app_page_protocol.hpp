@@ -1,0 +1,18 @@
+// What the host and its web process extension tell each other about which
+// pages belong to application views. Pages are named by the engine's page
+// number (webkit_web_view_get_page_id in the host, webkit_web_page_get_id in
+// the web process): the same number on both sides.
+#pragma once
+
+namespace sash::gtk::app_pages {
+
+// Initialisation data of each new web process: the numbers of every
+// application view made so far, GVariant type "at".
+inline constexpr const char* kInitialPagesType = "at";
+
+// Message to every running web process when an application view is made:
+// its number, GVariant type "t".
+inline constexpr const char* kAddPageMessage = "sash:app-page";
+inline constexpr const char* kAddPageType = "t";
+
+}  // namespace sash::gtk::app_pages

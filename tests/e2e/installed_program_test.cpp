@@ -1,0 +1,77 @@
+// The program as `cmake --install` lays it out finds its web process
+// extension beside itself, wherever the prefix is, and refuses to start
+// without it (its pages would get no bridge, and nothing would say why).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "harness/display.hpp"
+#include "harness/process.hpp"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+int run_command(const std::string& command, std::string& output) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::unique_ptr<Process> start_installed(const fs::path& program, const Display& display, const fs::path& data) {
+  return std::make_unique<Process>(std::vector<std::string>{program.string()},
+                                   std::map<std::string, std::string>{{"DISPLAY", display.name()},
+                                                                      {"WAYLAND_DISPLAY", ""},
+                                                                      {"DBUS_SESSION_BUS_ADDRESS", ""},
+                                                                      {"XDG_DATA_HOME", data.string()},
+                                                                      {"XDG_CACHE_HOME", (data / "cache").string()},
+                                                                      {"GDK_BACKEND", "x11"},
+                                                                      {"LIBGL_ALWAYS_SOFTWARE", "1"}});
+}
+
+TEST(InstalledProgram, FindsItsWebProcessExtensionBesideItself) {
+  TempDir prefix, data;
+  std::string log;
+  ASSERT_EQ(run_command(std::string("'") + CMAKE_COMMAND_PATH + "' --install '" + BINARY_ROOT + "' --prefix '" +
+                            prefix.path().string() + "' --component runtime",
+                        log),
+            0)
+      << log;
+  const fs::path program = prefix.path() / "bin" / "vornaset";
+  fs::path module;
+  for (const auto& entry : fs::recursive_directory_iterator(prefix.path()))
+    if (entry.path().filename() == "libsash-web-extension.so") module = entry.path();
+  ASSERT_FALSE(module.empty()) << "the web process extension was not installed\n" << log;
+  EXPECT_EQ(module.parent_path().filename(), "web-extensions");
+
+  Display display(/*with_window_manager=*/true);
+  {
+    auto installed = start_installed(program, display, data.path());
+    std::optional<WindowGeometry> window;
+    for (int i = 0; i < 1500 && !window && installed->running(); ++i) {
+      window = find_window(display, "Vornaset");
+      if (!window) std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(window) << installed->stderr_text();
+    display.tool("wmctrl -c Vornaset");
+    EXPECT_EQ(installed->wait(30s), 0) << installed->stderr_text();
+  }
+
+  // Without it the program stops at once and says what is missing.
+  fs::remove(module);
+  auto broken = start_installed(program, display, data.path());
+  EXPECT_EQ(broken->wait(60s), 101);
+  EXPECT_NE(broken->stderr_text().find("Failed to setup app: the web process extension " + module.string() +
+                                       " is missing"),
+            std::string::npos)
+      << broken->stderr_text();
+}
+
+}  // namespace
+}  // namespace e2e
