@@ -222,6 +222,11 @@ class WebDriverTest(unittest.TestCase):
             return int(fields["Width"]), int(fields["Height"])
         return wait_for("the window to be shown", mapped)
 
+    def expect_window_title(self):
+        # Read once the window system has it: a window can be mapped before
+        # xprop finds it by name.
+        wait_for(f"the window's title to read {WINDOW_TITLE!r}", lambda: self.window_title() == WINDOW_TITLE)
+
     def window_title(self):
         """The title the window manager (and the user) sees."""
         out = subprocess.run(["xprop", "-name", WINDOW_TITLE, "_NET_WM_NAME", "WM_NAME"], env=self.env,
@@ -252,7 +257,7 @@ class WebDriverTest(unittest.TestCase):
 
             # The window the program opened, on the hosted application (the stand-in).
             self.assertEqual(self.window_geometry(), WINDOW_SIZE)
-            self.assertEqual(self.window_title(), WINDOW_TITLE)
+            self.expect_window_title()
             WebDriverWait(session, BOUND).until(
                 expected_conditions.text_to_be_present_in_element((By.ID, "host-state"), "Running inside Vornaset."))
             self.assertEqual(session.current_url, "http://app.vornaset.com/vornaset")
@@ -262,7 +267,7 @@ class WebDriverTest(unittest.TestCase):
             # The default page at the private origin, used as a user would.
             session.get(DEFAULT_PAGE)
             self.assertEqual(session.title, "Sash App")
-            self.assertEqual(self.window_title(), WINDOW_TITLE)
+            self.expect_window_title()
             name = session.find_element(By.ID, "greet-input")
             name.send_keys("Ada")
             session.find_element(By.CSS_SELECTOR, "#greet-form button").click()
@@ -306,7 +311,7 @@ class WebDriverTest(unittest.TestCase):
     def refuses_automation(self, binary, args):
         program, inspector = self.start_program(binary, args)
         self.assertEqual(self.window_geometry(), WINDOW_SIZE)
-        self.assertEqual(self.window_title(), WINDOW_TITLE)
+        self.expect_window_title()
         # Its normal page: the hosted application ran and counted this visit in its cookie.
         wait_for("the hosted application to count a visit", lambda: self.hosted_visits() == "1")
         driver = self.start_driver(target=inspector)
