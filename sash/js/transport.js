@@ -41,6 +41,18 @@
   var typedArrayTag = Object.getOwnPropertyDescriptor(
     Object.getPrototypeOf(Uint8Array.prototype), Symbol.toStringTag).get;
 
+  var getPrototypeOf = Object.getPrototypeOf;
+  var objectPrototype = Object.prototype;
+  var arrayPrototype = Array.prototype;
+
+  // Plain objects and arrays of this page, the values met on almost every
+  // call, cannot be any of the kinds below; telling them apart first spares
+  // the brand checks, which throw (and so cost most) on exactly these values.
+  function isPlain(value) {
+    var prototype = getPrototypeOf(value);
+    return prototype === objectPrototype || prototype === arrayPrototype || prototype === null;
+  }
+
   function isArrayBuffer(value) {
     try {
       bufferByteLength.call(value);
@@ -65,16 +77,23 @@
 
   // Payloads that go to the endpoint as they are, with no JSON in between.
   function isBytePayload(payload) {
-    return isArrayBuffer(payload) || isView(payload) || isArray(payload);
+    if (payload === null || typeof payload !== 'object') return false;
+    if (isArray(payload)) return true;
+    return !isPlain(payload) && (isArrayBuffer(payload) || isView(payload));
   }
 
   // JSON.stringify replacer: the values JSON cannot carry, or carries badly,
   // become ones the native side reads.
   function replaceValue(key, value) {
     if (value === null || typeof value !== 'object') return value;
+    if (isPlain(value)) return replaceOrdinary(value);
     if (isMap(value)) return fromEntries(value);
     if (isUint8Array(value)) return arrayFrom(value);
     if (isArrayBuffer(value)) return arrayFrom(new Uint8ArrayCtor(value));
+    return replaceOrdinary(value);
+  }
+
+  function replaceOrdinary(value) {
     if (typeof value.toBridgeValue === 'function') return value.toBridgeValue();
     if ('__SASH_CHANNEL__' in value && typeof value.id === 'number') {
       return '__CHANNEL__:' + value.id;

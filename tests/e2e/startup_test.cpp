@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "harness/display.hpp"
 #include "harness/page_server.hpp"
@@ -86,6 +87,26 @@ TEST(Startup, TheProgramIgnoresItsArguments) {
   EXPECT_NE(shell->stderr_text().find("error while running sash application: cannot open a display"),
             std::string::npos)
       << shell->stderr_text();
+  // The report names the source file by its place in the source tree.
+  EXPECT_TRUE(shell->stderr_text().starts_with("thread 'main' panicked at sash/src/app/startup.cpp:"))
+      << shell->stderr_text();
+}
+
+// Built here or anywhere else, the program names none of its source files by
+// a path of the machine that built it: not in its fatal reports, not in its
+// debug information. (The build folder itself is still named: a program run
+// from the build tree loads its web process extension from there.)
+TEST(Startup, TheProgramNamesItsSourcesByNoPathOfTheMachineThatBuiltIt) {
+  std::ifstream in(VORNASET_BIN, std::ios::binary);
+  ASSERT_TRUE(in) << VORNASET_BIN;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 100000u);
+  for (const std::string folder : {"sash/", "native/", "src/", "tests/"}) {
+    const std::string path = std::string(SOURCE_ROOT) + "/" + folder;
+    const auto at = bytes.find(path);
+    EXPECT_EQ(at, std::string::npos) << "found at offset " << at << ": "
+                                     << bytes.substr(at, bytes.find('\0', at) - at);
+  }
 }
 
 }  // namespace

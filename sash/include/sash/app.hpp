@@ -61,7 +61,7 @@ class App : public WebViewServices {
                       std::function<void(HttpResponse)> respond) override;
   void receive_message(const CallSource& view, const std::string& text, const Url& page,
                        std::function<void(std::string script)> evaluate) override;
-  bool allow_navigation(const CallSource& view, const Url& url) override;
+  bool allow_navigation(const CallSource& view, std::string_view address) override;
   void page_load(const CallSource& view, const Url& url, bool finished) override;
 
  private:

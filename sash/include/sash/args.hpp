@@ -42,7 +42,9 @@ class Args {
   // The member under `key`, nothing when absent, or the failure text.
   Result<const Json*> member(std::string_view key, bool required) const;
   Error failure(std::string_view key, std::string_view reason) const;
-  Error wrong_type(std::string_view key, const Json& found, std::string_view expected) const;
+  // `item`: the found value is that element of the argument's list.
+  Error wrong_type(std::string_view key, const Json& found, std::string_view expected,
+                   std::optional<std::size_t> item = std::nullopt) const;
 
   const CallRecord& call_;
   std::string command_;
@@ -50,7 +52,9 @@ class Args {
 
 // How the wrong-type message describes a JSON value: "null", "boolean `true`",
 // "integer `-5`", "floating point `2.5`", "string \"x\"", "sequence", "map".
-std::string describe_json_value(const Json& value);
+// `written`: the text of a number written as an integer too wide for 64 bits,
+// which the value holds as the nearest double; it is described as written.
+std::string describe_json_value(const Json& value, const std::string* written = nullptr);
 
 // The shortest decimal text that reads back as the same double.
 std::string shortest_double_text(double value);

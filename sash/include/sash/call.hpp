@@ -25,11 +25,17 @@ inline std::string to_json_text(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// Numbers of a payload written as integers too wide for 64 bits. The JSON
+// value holds the nearest double; their text as written is kept here, by JSON
+// pointer into the payload ("/name", "/list/0"), for messages that quote them.
+using WideIntegers = std::map<std::string, std::string>;
+
 struct CallRecord {
   std::string command;                         // as the page sent it
   std::uint32_t callback = 0;                  // success callback identifier
   std::uint32_t error = 0;                     // error callback identifier
   Payload payload = Json::object();
+  WideIntegers wide_integers;                  // of a JSON payload
   std::map<std::string, std::string> headers;  // request headers / options.headers
   Url page_address;                            // Origin header, or the posting page's address
   std::string invoke_key;

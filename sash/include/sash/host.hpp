@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sash/call.hpp"
@@ -41,7 +42,9 @@ class WebViewServices {
   // A message a page posted; `evaluate` runs a script in that page, on any thread.
   virtual void receive_message(const CallSource& view, const std::string& text, const Url& page,
                                std::function<void(std::string script)> evaluate) = 0;
-  virtual bool allow_navigation(const CallSource& view, const Url& url) = 0;
+  // Whether a view may go to `address`, the engine's text of the target. An
+  // address that does not parse is refused.
+  virtual bool allow_navigation(const CallSource& view, std::string_view address) = 0;
   virtual void page_load(const CallSource& view, const Url& url, bool finished) = 0;
 };
 

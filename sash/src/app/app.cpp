@@ -3,6 +3,7 @@
 #include "app_core.hpp"
 #include "first_address.hpp"
 #include "page_script_list.hpp"
+#include "unparsed_address.hpp"
 #include "sash/asset_handler.hpp"
 #include "sash/bridge/endpoint.hpp"
 #include "sash/bridge/posted_message.hpp"
@@ -79,6 +80,11 @@ HttpResponse App::serve_private_origin(const std::string& window_origin, const H
 }
 
 void App::serve_endpoint(const CallSource& view, HttpRequest request, std::function<void(HttpResponse)> respond) {
+  // The method is answered first: a preflight or a GET needs no view behind it.
+  if (auto answer = bridge::endpoint_method_response(request)) {
+    respond(std::move(*answer));
+    return;
+  }
   if (view.window_label.empty()) {
     respond(bridge::webview_gone_response());
     return;
@@ -108,7 +114,16 @@ void App::receive_message(const CallSource& view, const std::string& text, const
                                });
 }
 
-bool App::allow_navigation(const CallSource&, const Url& url) { return core_->allow_navigation(url); }
+bool App::allow_navigation(const CallSource&, std::string_view address) {
+  auto url = Url::parse(address);
+  if (!url) {
+    // Every plugin's check reads a parsed address; one the parser refuses
+    // would pass them all unseen, so it does not go ahead.
+    stderr_line_sink()(navigation_refused_line(address, url.error()));
+    return false;
+  }
+  return core_->allow_navigation(*url);
+}
 
 void App::page_load(const CallSource&, const Url&, bool) {}  // no page-load hook is installed
 

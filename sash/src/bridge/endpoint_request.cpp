@@ -84,13 +84,18 @@ std::map<std::string, std::string> record_headers(const Headers& headers) {
 
 }  // namespace
 
-std::variant<CallRecord, HttpResponse> read_endpoint_request(HttpRequest request) {
+std::optional<HttpResponse> endpoint_method_response(const HttpRequest& request) {
   if (request.method == "OPTIONS") {
     HttpResponse response;
     response.headers.emplace_back("Access-Control-Allow-Headers", "*");
     return cors(std::move(response));
   }
   if (request.method != "POST") return plain_text(405, "only POST and OPTIONS are allowed");
+  return std::nullopt;
+}
+
+std::variant<CallRecord, HttpResponse> read_endpoint_request(HttpRequest request) {
+  if (auto answer = endpoint_method_response(request)) return std::move(*answer);
 
   const Headers& headers = request.headers;
   std::string content_type(kOctetStream);
@@ -114,13 +119,14 @@ std::variant<CallRecord, HttpResponse> read_endpoint_request(HttpRequest request
   if (!error) return endpoint_error_response(error.error());
 
   Payload payload;
+  WideIntegers wide;
   if (content_type == kOctetStream) {
     payload = std::move(request.body);
   } else if (content_type == kJson) {
     if (request.body.empty()) {
       payload = Json::object();
     } else {
-      auto value = parse_json(as_text(request.body));
+      auto value = parse_json(as_text(request.body), &wide);
       if (!value) return endpoint_error_response(value.error());
       payload = std::move(*value);
     }
@@ -133,6 +139,7 @@ std::variant<CallRecord, HttpResponse> read_endpoint_request(HttpRequest request
   call.callback = *callback;
   call.error = *error;
   call.payload = std::move(payload);
+  call.wide_integers = std::move(wide);
   call.headers = record_headers(headers);
   call.page_address = std::move(*page);
   call.invoke_key = std::string(*key);

@@ -1,5 +1,7 @@
 #include "sash/bridge/json_parse.hpp"
 
+#include "sash/bridge/json_fast_read.hpp"
+
 #include <string>
 #include <vector>
 
@@ -10,13 +12,17 @@ namespace {
 // limit, and keeps the parser's error instead of throwing it.
 class Builder {
  public:
-  explicit Builder(Json& root) : root_(root) {}
+  Builder(Json& root, WideIntegers* wide) : root_(root), wide_(wide) {}
 
   bool null() { return place(nullptr); }
   bool boolean(bool value) { return place(value); }
   bool number_integer(Json::number_integer_t value) { return place(value); }
   bool number_unsigned(Json::number_unsigned_t value) { return place(value); }
-  bool number_float(Json::number_float_t value, const std::string&) { return place(value); }
+  bool number_float(Json::number_float_t value, const std::string& written) {
+    // Digits alone that the integer callbacks did not take: wider than 64 bits.
+    if (wide_ && written.find_first_of(".eE") == std::string::npos) (*wide_)[pointer_to_next()] = written;
+    return place(value);
+  }
   bool string(std::string& value) { return place(std::move(value)); }
   bool binary(Json::binary_t& value) { return place(std::move(value)); }
   bool start_object(std::size_t) { return open(Json::object()); }
@@ -51,7 +57,9 @@ class Builder {
       items.push_back(std::move(value));
       return &items.back();
     }
-    Json& slot = parent.get_ref<Json::object_t&>()[key_];  // a repeated key: the last one wins
+    auto& members = parent.get_ref<Json::object_t&>();
+    if (wide_ && !wide_->empty() && members.contains(key_)) forget_wide_under(pointer_to_next());
+    Json& slot = members[key_];  // a repeated key: the last one wins
     slot = std::move(value);
     return &slot;
   }
@@ -64,16 +72,36 @@ class Builder {
       too_deep_ = true;
       return false;
     }
+    if (wide_) pointers_.push_back(pointer_to_next());
     open_.push_back(put(std::move(container)));
     return true;
   }
   bool close() {
     open_.pop_back();
+    if (wide_) pointers_.pop_back();
     return true;
+  }
+  void forget_wide_under(const std::string& pointer) {
+    for (auto it = wide_->lower_bound(pointer); it != wide_->end() && it->first.starts_with(pointer);) {
+      const bool under = it->first.size() == pointer.size() || it->first[pointer.size()] == '/';
+      it = under ? wide_->erase(it) : std::next(it);
+    }
+  }
+  // The JSON pointer of the value about to be placed. Kept only when asked for:
+  // most payloads hold no wide integer, and the path costs a string per container.
+  std::string pointer_to_next() const {
+    if (open_.empty()) return "";
+    const Json& parent = *open_.back();
+    std::string segment = parent.is_array() ? std::to_string(parent.size()) : key_;
+    std::string escaped;
+    for (char c : segment) escaped += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+    return pointers_.back() + "/" + escaped;
   }
 
   Json& root_;
+  WideIntegers* wide_;
   std::vector<Json*> open_;
+  std::vector<std::string> pointers_;  // of each open container, when wide_ is set
   std::string key_;
   bool too_deep_ = false;
   std::size_t error_position_ = 0;
@@ -154,9 +182,13 @@ std::size_t too_deep_offset(std::string_view text) {
 
 }  // namespace
 
-Result<Json> parse_json(std::string_view text) {
+Result<Json> parse_json(std::string_view text, WideIntegers* wide) {
+  // Most texts are well formed: read them in one quick pass, and leave errors
+  // (and their located messages) to the full parser. The quick reader declines
+  // integers wider than 64 bits, so their text is recorded below.
+  if (auto quick = read_json_fast(text, kMaxJsonDepth)) return std::move(*quick);
   Json value;
-  Builder builder(value);
+  Builder builder(value, wide);
   if (Json::sax_parse(text.begin(), text.end(), &builder)) return value;
   if (builder.too_deep()) return fail(located("recursion limit exceeded", text, too_deep_offset(text)));
   // The parser counts the byte it failed on, or one past the end at the end.

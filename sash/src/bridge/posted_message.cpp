@@ -76,6 +76,18 @@ Result<Options> options_field(const Json& record) {
   return options;
 }
 
+// The wide integers of the record's payload, with pointers into the payload.
+WideIntegers payload_part(const WideIntegers& record) {
+  constexpr std::string_view prefix = "/payload";
+  WideIntegers out;
+  for (const auto& [pointer, written] : record) {
+    if (!pointer.starts_with(prefix)) continue;
+    const std::string_view rest = std::string_view(pointer).substr(prefix.size());
+    if (rest.empty() || rest.starts_with('/')) out.emplace(std::string(rest), written);
+  }
+  return out;
+}
+
 Result<PostedMessage> read_record(Json record, const Url& page) {
   if (!record.is_object()) return invalid_type(record, "a message record");
 
@@ -107,10 +119,12 @@ Result<PostedMessage> read_record(Json record, const Url& page) {
 }  // namespace
 
 Result<PostedMessage> read_posted_message(std::string_view text, const Url& page) {
-  auto record = parse_json(text);
+  WideIntegers wide;
+  auto record = parse_json(text, &wide);
   if (!record) return fail("JSON error: " + record.error());
   auto message = read_record(std::move(*record), page);
   if (!message) return fail("JSON error: " + message.error());
+  message->call.wide_integers = payload_part(wide);
   return message;
 }
 

@@ -10,13 +10,15 @@ std::string shortest_double_text(double value) {
   return std::string(buffer, written.ptr);
 }
 
-std::string describe_json_value(const Json& value) {
+std::string describe_json_value(const Json& value, const std::string* written) {
   switch (value.type()) {
     case Json::value_t::null: return "null";
     case Json::value_t::boolean: return value.get<bool>() ? "boolean `true`" : "boolean `false`";
     case Json::value_t::number_integer: return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
     case Json::value_t::number_unsigned: return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
-    case Json::value_t::number_float: return "floating point `" + shortest_double_text(value.get<double>()) + "`";
+    case Json::value_t::number_float:
+      if (written) return "integer `" + *written + "`";
+      return "floating point `" + shortest_double_text(value.get<double>()) + "`";
     case Json::value_t::string: return "string " + to_json_text(value);
     case Json::value_t::array: return "sequence";
     case Json::value_t::object: return "map";
@@ -30,8 +32,17 @@ Error Args::failure(std::string_view key, std::string_view reason) const {
   return fail("invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + std::string(reason));
 }
 
-Error Args::wrong_type(std::string_view key, const Json& found, std::string_view expected) const {
-  return failure(key, "invalid type: " + describe_json_value(found) + ", expected " + std::string(expected));
+Error Args::wrong_type(std::string_view key, const Json& found, std::string_view expected,
+                       std::optional<std::size_t> item) const {
+  const std::string* written = nullptr;
+  if (found.is_number_float()) {
+    std::string pointer = "/";
+    for (char c : key) pointer += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+    if (item) pointer += "/" + std::to_string(*item);
+    const auto it = call_.wide_integers.find(pointer);
+    if (it != call_.wide_integers.end()) written = &it->second;
+  }
+  return failure(key, "invalid type: " + describe_json_value(found, written) + ", expected " + std::string(expected));
 }
 
 Result<const Json*> Args::member(std::string_view key, bool required) const {
@@ -80,7 +91,7 @@ Result<std::vector<std::string>> Args::text_list(std::string_view key) const {
   if (!(*found)->is_array()) return wrong_type(key, **found, "a sequence");
   std::vector<std::string> items;
   for (const Json& item : **found) {
-    if (!item.is_string()) return wrong_type(key, item, "a string");
+    if (!item.is_string()) return wrong_type(key, item, "a string", items.size());
     items.push_back(item.get<std::string>());
   }
   return items;

@@ -1,5 +1,6 @@
 #include <atomic>
 
+#include "sash/json_text.hpp"
 #include "sash/plugin.hpp"
 
 namespace sash {
@@ -31,7 +32,7 @@ void Resolver::reply(Reply reply) const {
   respond(std::move(reply));
 }
 
-void Resolver::resolve(const Json& value) const { reply(Reply::success(value)); }
+void Resolver::resolve(const Json& value) const { reply(Reply{Reply::Status::ok, result_json_text(value)}); }
 
 void Resolver::resolve_bytes(Bytes bytes) const { reply(Reply::success_bytes(std::move(bytes))); }
 

@@ -1,6 +1,11 @@
 #include "util/url_domain.hpp"
 
+#include <idn2.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace sash::url {
@@ -47,6 +52,32 @@ bool is_forbidden_domain_byte(unsigned char c) {
     default:
       return c < 0x20;
   }
+}
+
+// Where the label that starts at `begin` ends, and the size of the separator
+// there: a full stop, or one of the three that domain mapping turns into one
+// (ideographic, full-width and half-width ideographic full stops).
+std::pair<std::size_t, std::size_t> next_label_end(std::string_view domain, std::size_t begin) {
+  static constexpr std::string_view kWideStops[] = {"\xE3\x80\x82", "\xEF\xBC\x8E", "\xEF\xBD\xA1"};
+  for (std::size_t i = begin; i < domain.size(); ++i) {
+    if (domain[i] == '.') return {i, 1};
+    for (std::string_view stop : kWideStops)
+      if (domain.substr(i).starts_with(stop)) return {i, stop.size()};
+  }
+  return {domain.size(), 0};
+}
+
+bool is_ascii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return out;
 }
 
 }  // namespace
@@ -96,26 +127,61 @@ bool is_valid_punycode(std::string_view label) {
   return any_non_ascii;
 }
 
+namespace {
+
+const std::string kIdnaDisallowed = idn2_strerror(IDN2_DISALLOWED);
+
+Result<std::string> idn2_label(const std::string& label, int flags) {
+  char* output = nullptr;
+  const int status = idn2_to_ascii_8z(label.c_str(), &output, flags);
+  const std::unique_ptr<char, decltype(&std::free)> owned(output, &std::free);
+  if (status != IDN2_OK) return fail(idn2_strerror(status));
+  return std::string(output);
+}
+
+// One label by UTS #46 (non-transitional processing, joiner and bidi checks)
+// through libidn2. Plain ASCII labels only change case: the checks the URL
+// Standard leaves off (hyphen places, DNS lengths, STD3 rules) are the only
+// ones that could refuse them.
+Result<std::string> label_to_ascii(std::string_view label) {
+  const bool punycode = label.size() >= 4 && ascii_lower(label.substr(0, 4)) == "xn--";
+  if (is_ascii(label) && !punycode) return ascii_lower(label);
+  if (label.find('\0') != std::string_view::npos) return fail("forbidden character in host");
+  const std::string input = punycode ? ascii_lower(label) : std::string(label);
+  if (punycode && (!is_ascii(label) || !is_valid_punycode(std::string_view(input).substr(4))))
+    return fail("invalid Punycode label in host");
+  auto ascii = idn2_label(input, IDN2_NONTRANSITIONAL);
+  // libidn2 judges a label's code points by IDNA2008, whose repertoire leaves
+  // out symbols that UTS #46 keeps (emoji domains, "xn--ls8h"); the engine
+  // hands such hosts over in Punycode. A Punycode label refused for that is
+  // kept on the Punycode check above alone (libidn2 stops at that fault
+  // before its joiner and direction checks).
+  if (!ascii && punycode && ascii.error() == kIdnaDisallowed)
+    ascii = idn2_label(input, IDN2_NONTRANSITIONAL | IDN2_NO_ALABEL_ROUNDTRIP);
+  if (!ascii) return fail("invalid international domain name: " + ascii.error());
+  return ascii;
+}
+
+}  // namespace
+
 Result<std::string> domain_to_ascii(std::string_view domain) {
   std::string ascii;
   ascii.reserve(domain.size());
-  for (char ch : domain) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x80) return fail("internationalised domain names are not supported");
-    ascii += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : ch;
+  bool first = true;
+  for (std::size_t begin = 0;;) {
+    const auto [end, separator_size] = next_label_end(domain, begin);
+    if (!first) ascii += '.';
+    first = false;
+    auto label = label_to_ascii(domain.substr(begin, end - begin));
+    if (!label) return label;
+    ascii += *label;
+    if (end == domain.size()) break;
+    begin = end + separator_size;
   }
+  if (ascii.empty()) return fail("empty host");
   for (char ch : ascii)
     if (is_forbidden_domain_byte(static_cast<unsigned char>(ch)))
       return fail("forbidden character in host");
-  for (std::size_t begin = 0; begin <= ascii.size();) {
-    std::size_t end = ascii.find('.', begin);
-    if (end == std::string::npos) end = ascii.size();
-    const std::string_view label = std::string_view(ascii).substr(begin, end - begin);
-    if (label.starts_with("xn--") && !is_valid_punycode(label.substr(4)))
-      return fail("invalid Punycode label in host");
-    begin = end + 1;
-  }
-  if (ascii.empty()) return fail("empty host");
   return ascii;
 }
 

@@ -8,9 +8,10 @@
 
 namespace sash::url {
 
-// The ASCII form of a (percent-decoded) domain: lower case, with its
-// "xn--" labels checked to be valid Punycode. Domains that need Unicode
-// (IDNA) mapping are refused rather than mapped by half a table.
+// The ASCII form of a (percent-decoded) domain, as the URL Standard's
+// domain-to-ASCII gives it: UTS #46 mapping and checks by libidn2, label by
+// label, with the Standard's options (no hyphen, length or STD3 checks), then
+// the forbidden domain code points refused.
 Result<std::string> domain_to_ascii(std::string_view domain);
 
 // True when `label` (without "xn--") is Punycode that decodes to a label with

@@ -2,6 +2,9 @@
 
 #include "greet.hpp"
 #include "replies.hpp"
+#include "sash/bridge/endpoint.hpp"
+#include "sash/bridge/names.hpp"
+#include "sash/bridge/posted_message.hpp"
 #include "sash/plugin.hpp"
 
 namespace {
@@ -77,6 +80,59 @@ INSTANTIATE_TEST_SUITE_P(
         GreetCase{"point_zero", json(R"({"name": -2.0})"), false, wrong_type("floating point `-2`")},
         GreetCase{"huge", json(R"({"name": 1e300})"), false, wrong_type("floating point `1e+300`")}),
     [](const testing::TestParamInfo<GreetCase>& info) { return std::string(info.param.label); });
+
+// The error greet gives for a payload as a page's text, read by either transport.
+std::string greet_error_by_endpoint(const std::string& payload) {
+  sash::HttpRequest request;
+  request.method = "POST";
+  request.uri = "ipc://localhost/greet";
+  request.headers = {{"Content-Type", "application/json"},
+                     {std::string(sash::bridge::kInvokeKeyHeader), "key"},
+                     {"Origin", "http://app.example"},
+                     {std::string(sash::bridge::kCallbackHeader), "1"},
+                     {std::string(sash::bridge::kErrorHeader), "2"}};
+  request.body = sash::to_bytes(payload);
+  auto read = sash::bridge::read_endpoint_request(std::move(request));
+  if (!std::holds_alternative<sash::CallRecord>(read)) return "not read";
+  sash::Invocation invocation;
+  invocation.call = std::get<sash::CallRecord>(std::move(read));
+  Replies replies;
+  vornaset::command_table(invocation, sash::Resolver(replies.responder()));
+  return replies.got.size() == 1 ? error_text(replies.got[0]) : "no single reply";
+}
+
+std::string greet_error_by_message(const std::string& payload) {
+  const std::string text = R"({"cmd":"greet","callback":1,"error":2,"payload":)" + payload + R"(,")" +
+                           std::string(sash::bridge::kInvokeKeyField) + R"(":"key"})";
+  auto message = sash::bridge::read_posted_message(text, *sash::Url::parse("http://app.example/"));
+  if (!message) return message.error();
+  sash::Invocation invocation;
+  invocation.call = std::move(message->call);
+  Replies replies;
+  vornaset::command_table(invocation, sash::Resolver(replies.responder()));
+  return replies.got.size() == 1 ? error_text(replies.got[0]) : "no single reply";
+}
+
+// Digits alone are an integer, as written, however wide; a fraction or an
+// exponent makes a floating-point number.
+TEST(Greet, DescribesNumbersAsThePageWroteThem) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"name": 100000000000000000000})", "integer `100000000000000000000`"},
+      {R"({"name": 100000000000000000001})", "integer `100000000000000000001`"},
+      {R"({"name": 18446744073709551616})", "integer `18446744073709551616`"},
+      {R"({"name": -9223372036854775809})", "integer `-9223372036854775809`"},
+      {R"({"name": -100000000000000000000})", "integer `-100000000000000000000`"},
+      {R"({"name": 1e20})", "floating point `1e+20`"},
+      {R"({"name": 100000000000000000000.0})", "floating point `1e+20`"},
+      {R"({"name": 100000000000000000000, "name": 2.5})", "floating point `2.5`"},
+      {R"({"other": 100000000000000000000, "name": 1E20})", "floating point `1e+20`"},
+      {R"({"name": [100000000000000000000]})", "sequence"},
+  };
+  for (const auto& [payload, description] : cases) {
+    EXPECT_EQ(greet_error_by_endpoint(payload), wrong_type(description)) << payload;
+    EXPECT_EQ(greet_error_by_message(payload), wrong_type(description)) << payload;
+  }
+}
 
 TEST(CommandTable, KnowsOnlyGreet) {
   for (const char* name : {"hello", "Greet", "greet ", "plugin:greet", ""}) {

@@ -165,7 +165,6 @@ TEST(IconSet, IcnsHoldsPngEntriesOfTheSizesTheirTypesName) {
 }
 
 TEST(IconSet, ScriptReproducesTheCommittedFiles) {
-  if (std::string(PYTHON3).empty()) GTEST_SKIP() << "no Python 3 interpreter was found at configure time";
   char dir_template[] = "/tmp/sash-icons-XXXXXX";
   ASSERT_NE(mkdtemp(dir_template), nullptr);
   const std::filesystem::path dir = dir_template;

@@ -112,16 +112,12 @@ TEST_F(InstallLayout, IconsFillTheHicolorSizeDirectories) {
 }
 
 TEST_F(InstallLayout, DesktopEntryPassesDesktopFileValidate) {
-  if (std::string_view(DESKTOP_FILE_VALIDATE).empty())
-    GTEST_SKIP() << "desktop-file-validate (Debian package desktop-file-utils) was not found";
   const CommandResult r = run(std::string(DESKTOP_FILE_VALIDATE) + " " + quoted(desktop_file()));
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output, "") << "no hints or warnings either";
 }
 
 TEST_F(InstallLayout, MetainfoPassesAppstreamValidationWithTheInstalledTree) {
-  if (std::string_view(APPSTREAMCLI).empty())
-    GTEST_SKIP() << "appstreamcli (Debian package appstream) was not found";
   ASSERT_TRUE(fs::exists(metainfo_file())) << metainfo_file() << " was not installed";
   const CommandResult file = run(std::string(APPSTREAMCLI) + " validate --no-net " + quoted(metainfo_file()));
   EXPECT_EQ(file.status, 0) << file.output;

@@ -13,7 +13,6 @@ class GuiStub : public ::testing::Test {
   void SetUp() override {
     if (!PACKAGING_CONFIGURED) FAIL() << "native/packaging is not part of this build: "
                                   "native/CMakeLists.txt must add_subdirectory(packaging)";
-    if (std::string_view(STUB_FILE).empty()) GTEST_SKIP() << STUB_SKIP_REASON;
     const auto bytes = file_bytes(STUB_FILE);
     ASSERT_FALSE(bytes.empty()) << STUB_FILE << " is missing or empty";
     auto image = pe::read_image(bytes);
@@ -40,7 +39,6 @@ TEST_F(GuiStub, HeaderMarksGuiSubsystemSixAndTheProtections) {
 }
 
 TEST_F(GuiStub, CarriesTheCompiledResourcesUnchanged) {
-  if (std::string_view(RES_FILE).empty()) GTEST_SKIP() << RES_SKIP_REASON;
   const auto compiled = res::read_res(file_bytes(RES_FILE));
   ASSERT_TRUE(compiled) << compiled.error();
   ASSERT_EQ(image_.resources.size(), compiled->size());

@@ -37,10 +37,9 @@ constexpr GroupEntry kGroup[] = {{16, 1128},  {24, 2440},  {32, 4264},   {48, 96
 class WindowsResources : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Missing tools are a skip; a build that never configured the step is a fault.
+    // A build that never configured the step is a fault (missing tools stop configuring).
     if (!PACKAGING_CONFIGURED) FAIL() << "native/packaging is not part of this build: "
                                   "native/CMakeLists.txt must add_subdirectory(packaging)";
-    if (std::string_view(RES_FILE).empty()) GTEST_SKIP() << RES_SKIP_REASON;
     const auto bytes = file_bytes(RES_FILE);
     ASSERT_FALSE(bytes.empty()) << RES_FILE << " is missing or empty";
     auto read = res::read_res(bytes);

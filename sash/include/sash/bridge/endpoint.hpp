@@ -2,6 +2,7 @@
 // and the responses that carry replies back.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <variant>
 
@@ -19,6 +20,11 @@ namespace sash::bridge {
 // Header names in the record are lower case, and repeated headers are joined
 // with ", ", as HTTP allows.
 std::variant<CallRecord, HttpResponse> read_endpoint_request(HttpRequest request);
+
+// What a request's method alone decides, before the web view behind it or
+// anything else is looked at: 200 to OPTIONS, 405 to any method but POST.
+// Nothing for a POST.
+std::optional<HttpResponse> endpoint_method_response(const HttpRequest& request);
 
 // The response that carries a dispatcher's reply (status 200 either way).
 HttpResponse endpoint_response(Reply reply);

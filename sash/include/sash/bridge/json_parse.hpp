@@ -24,6 +24,8 @@ inline constexpr std::size_t kMaxJsonDepth = 128;
 // "control character (\u0000-\u001F) found while parsing a string",
 // "invalid unicode code point", "lone surrogate in hex escape",
 // "recursion limit exceeded".
-Result<Json> parse_json(std::string_view text);
+// A number written as bare digits too wide for 64 bits becomes the nearest
+// double; when `wide` is given, its text as written is recorded there.
+Result<Json> parse_json(std::string_view text, WideIntegers* wide = nullptr);
 
 }  // namespace sash::bridge

@@ -2,6 +2,8 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
+
 #include "app_window.hpp"
 #include "gtk_host.hpp"
 #include "main_thread.hpp"
@@ -50,19 +52,51 @@ void serve_private_origin(WebKitURISchemeRequest* request, gpointer data) {
   finish(request, host.services().serve_private_origin(origin, read_request_head(request)));
 }
 
-// Reads the whole request body without blocking the loop, then calls `done`.
+// Appends what the stream has ready without waiting. True when the body is
+// complete (or broken: what was read is kept, as before); false when the rest
+// must be waited for.
+bool read_ready(GInputStream* input, Bytes& out) {
+  // The engine's body stream is pollable, and a body held in memory (every
+  // fetch with a text, an array buffer or a typed array) is read here in one
+  // go, with no trip through the main loop per chunk.
+  if (!G_IS_POLLABLE_INPUT_STREAM(input) || !g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(input)))
+    return false;
+  constexpr std::size_t kChunk = 64 * 1024;
+  for (;;) {
+    const std::size_t used = out.size();
+    // Grow geometrically: a large body is read in a few reallocations.
+    out.resize(used + std::max(kChunk, used));
+    GError* error = nullptr;
+    const gssize read = g_pollable_input_stream_read_nonblocking(G_POLLABLE_INPUT_STREAM(input), out.data() + used,
+                                                                 out.size() - used, nullptr, &error);
+    out.resize(used + static_cast<std::size_t>(std::max<gssize>(read, 0)));
+    GErrorPtr owned(error);
+    if (read > 0) continue;
+    return read == 0 || !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK);
+  }
+}
+
+// Reads the whole request body without blocking the loop, then calls `done`:
+// at once when the engine has it all in memory, otherwise when it has arrived.
 void read_body(WebKitURISchemeRequest* request, std::function<void(Bytes)> done) {
-  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+  GObjectPtr<GInputStream> body = adopt(webkit_uri_scheme_request_get_http_body(request));
   if (!body) {
     done({});
     return;
   }
+  Bytes ready;
+  if (read_ready(body.get(), ready)) {
+    done(std::move(ready));
+    return;
+  }
   struct Read {
+    Bytes head;
     GObjectPtr<GInputStream> input;
     GObjectPtr<GOutputStream> sink;
     std::function<void(Bytes)> done;
   };
-  auto* read = new Read{adopt(body), adopt(g_memory_output_stream_new_resizable()), std::move(done)};
+  auto* read = new Read{std::move(ready), std::move(body), adopt(g_memory_output_stream_new_resizable()),
+                        std::move(done)};
   g_output_stream_splice_async(
       read->sink.get(), read->input.get(),
       static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE | G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
@@ -74,7 +108,8 @@ void read_body(WebKitURISchemeRequest* request, std::function<void(Bytes)> done)
         GErrorPtr owned(error);
         auto* memory = G_MEMORY_OUTPUT_STREAM(read->sink.get());
         const auto* bytes = static_cast<const std::uint8_t*>(g_memory_output_stream_get_data(memory));
-        read->done(Bytes(bytes, bytes + g_memory_output_stream_get_data_size(memory)));
+        read->head.insert(read->head.end(), bytes, bytes + g_memory_output_stream_get_data_size(memory));
+        read->done(std::move(read->head));
       },
       read);
 }

@@ -19,9 +19,8 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  auto url = Url::parse(uri ? uri : "");
   GtkHost* host = self->host();
-  if (url && !host->services().allow_navigation(self->source(), *url)) {
+  if (!host->services().allow_navigation(self->source(), uri ? uri : "")) {
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }

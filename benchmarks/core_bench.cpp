@@ -55,21 +55,25 @@ void EndpointReadBytes(benchmark::State& state) {
 }
 BENCHMARK(EndpointReadBytes)->Arg(1 << 10)->Arg(1 << 20)->Arg(32 << 20);
 
+// Read, dispatch and response of greet, with a name of state.range(0) bytes:
+// what the native side adds to every call, and to a large one.
 void GreetRoundTrip(benchmark::State& state) {
   sash::PluginRegistry registry;
   const std::string key = "0123456789abcdefghij";
   sash::CommandDispatcher dispatcher(key, *context().permissions, registry, vornaset::command_table,
                                      sash::PrivateOrigin{"sash", "localhost"});
   const sash::CallSource source{"main", "main"};
+  const std::string body = "{\"name\":\"" + std::string(static_cast<std::size_t>(state.range(0)), 'n') + "\"}";
   for (auto _ : state) {
-    auto read = sash::bridge::read_endpoint_request(greet_request(R"({"name":"Ada"})"));
+    auto read = sash::bridge::read_endpoint_request(greet_request(body));
     sash::HttpResponse response;
     dispatcher.dispatch(std::move(std::get<sash::CallRecord>(read)), source,
                         [&](sash::Reply reply) { response = sash::bridge::endpoint_response(std::move(reply)); });
     benchmark::DoNotOptimize(response);
   }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
 }
-BENCHMARK(GreetRoundTrip);
+BENCHMARK(GreetRoundTrip)->Arg(3)->Arg(3 << 20);
 
 void ReplyScript(benchmark::State& state) {
   sash::Json array = sash::Json::array();
@@ -80,6 +84,19 @@ void ReplyScript(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 BENCHMARK(ReplyScript)->Arg(10)->Arg(10000);
+
+// The lookup every call pays before routing: a granted built-in command from
+// the local page, a refused one from the hosted page, and an application command.
+void PermissionLookup(benchmark::State& state, const char* command, bool local) {
+  const sash::PermissionSet& permissions = *context().permissions;
+  const sash::CallingContext caller =
+      local ? sash::CallingContext::local()
+            : sash::CallingContext::remote(sash::Url::parse("http://app.vornaset.com/").value());
+  for (auto _ : state) benchmark::DoNotOptimize(permissions.lookup(command, "main", "main", caller));
+}
+BENCHMARK_CAPTURE(PermissionLookup, granted_local, "plugin:opener|open_url", true);
+BENCHMARK_CAPTURE(PermissionLookup, refused_remote, "plugin:opener|open_url", false);
+BENCHMARK_CAPTURE(PermissionLookup, app_command, "greet", false);
 
 }  // namespace
 

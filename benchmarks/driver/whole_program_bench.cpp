@@ -1,0 +1,207 @@
+// Whole-program benchmarks: Vornaset against the bare engine, in one run on
+// one private X server, with one loopback server playing the hosted page.
+// Every comparison is measured in interleaved rounds (A B A B ...) after a
+// warm-up round, so a machine that gets busier slows both sides alike; each
+// figure is printed as median, min and max over the rounds, and each
+// comparison as one line "ratio <name> <value>" (program over floor, the
+// median of the per-round ratios).
+//
+//   whole-program-bench --program <vornaset-bench> --bare <bench-bare-engine>
+//                       [--rounds N] [--smoke]
+// --smoke runs every piece once, without a warm-up, and checks only that each
+// one answers correctly; its figures mean nothing.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_page.hpp"
+#include "harness/display.hpp"
+#include "harness/page_server.hpp"
+#include "harness/process.hpp"
+#include "tree_memory.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using e2e::json;
+
+struct Options {
+  std::string program, bare;
+  int rounds = 7;
+  bool smoke = false;
+};
+
+// One program as the benchmarks start it.
+struct Side {
+  std::string name;
+  std::vector<std::string> argv;  // without the address
+};
+
+class Bench {
+ public:
+  explicit Bench(const Options& options) : options_(options) {
+    const std::string page = std::string("<!doctype html><html><head><meta charset=\"utf-8\"><title>bench</title>"
+                                         "<script>") +
+                             std::string(bench_page::bench_js) + "</script></head><body><p>bench</p></body></html>";
+    server_.page("/vornaset", page);
+    // The same page with the endpoint forbidden: the bridge falls back to posted messages.
+    server_.page("/blocked", page, "text/html; charset=utf-8", {{"Content-Security-Policy", "connect-src 'self'"}});
+  }
+
+  // Start to the page's load event, then the tree's memory after 2 s idle.
+  json startup(const Side& side) {
+    e2e::TempDir home;
+    const auto start = Clock::now();
+    e2e::Process process = launch(side, home, server_.url("/vornaset?run=startup" + suffix()));
+    if (!server_.next_report("load", std::chrono::seconds(60)))
+      throw std::runtime_error(side.name + " did not load the page: " + process.stderr_text());
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    std::this_thread::sleep_for(std::chrono::seconds(options_.smoke ? 0 : 2));
+    const bench::TreeMemory memory = bench::tree_memory(process.pid());
+    process.kill();
+    return {{"startup_ms", ms},
+            {"pss_mib", static_cast<double>(memory.pss_kib) / 1024},
+            {"unique_mib", static_cast<double>(memory.unique_kib) / 1024}};
+  }
+
+  json calls(const Side& side, const std::string& path, const std::string& api) {
+    e2e::TempDir home;
+    e2e::Process process = launch(side, home, server_.url(path + "?run=calls&api=" + api + suffix()));
+    auto report = server_.next_report("calls", std::chrono::seconds(300));
+    process.kill();
+    if (!report) throw std::runtime_error(side.name + " did not report its calls: " + process.stderr_text());
+    if (report->contains("error"))
+      throw std::runtime_error(side.name + " (" + api + "): " + report->at("error").get<std::string>());
+    return *report;
+  }
+
+ private:
+  std::string suffix() const { return options_.smoke ? "&smoke=1" : ""; }
+
+  e2e::Process launch(const Side& side, const e2e::TempDir& home, const std::string& url) {
+    std::vector<std::string> argv = side.argv;
+    argv.insert(argv.end(), {"--url", url});
+    return e2e::Process(argv, {{"DISPLAY", display_.name()},
+                               {"WAYLAND_DISPLAY", ""},
+                               {"DBUS_SESSION_BUS_ADDRESS", ""},
+                               {"XDG_DATA_HOME", home.path().string()},
+                               {"XDG_CACHE_HOME", (home.path() / "cache").string()},
+                               {"GDK_BACKEND", "x11"},
+                               {"LIBGL_ALWAYS_SOFTWARE", "1"}});
+  }
+
+  const Options& options_;
+  e2e::Display display_;
+  e2e::PageServer server_;
+};
+
+// Figures per side and name, one entry per round.
+using Samples = std::map<std::string, std::vector<double>>;
+
+void add(Samples& samples, const std::string& side, const json& figures) {
+  for (const auto& [name, value] : figures.items()) samples[side + " " + name].push_back(value.get<double>());
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Comparison {
+  std::string name, program, floor;  // keys into the samples
+};
+
+Options parse(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--smoke") {
+      options.smoke = true;
+    } else if (i + 1 < argc && arg == "--program") {
+      options.program = argv[++i];
+    } else if (i + 1 < argc && arg == "--bare") {
+      options.bare = argv[++i];
+    } else if (i + 1 < argc && arg == "--rounds") {
+      options.rounds = std::max(1, std::atoi(argv[++i]));
+    } else {
+      throw std::invalid_argument("unknown argument " + arg);
+    }
+  }
+  if (options.program.empty() || options.bare.empty())
+    throw std::invalid_argument("usage: whole-program-bench --program <path> --bare <path> [--rounds N] [--smoke]");
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) try {
+  const Options options = parse(argc, argv);
+  Bench bench(options);
+  const Side vornaset{"vornaset", {options.program}};
+  const Side bare_off{"bare-off", {options.bare, "--compositing", "off"}};
+  const Side bare_on{"bare-on", {options.bare, "--compositing", "on"}};
+
+  // One round: every side once, programs and floors alternating.
+  auto round = [&](Samples& samples) {
+    add(samples, "bare-off", bench.startup(bare_off));
+    add(samples, "vornaset", bench.startup(vornaset));
+    add(samples, "bare-on", bench.startup(bare_on));
+    add(samples, "fetch-floor", bench.calls(bare_off, "/vornaset", "fetch"));
+    add(samples, "endpoint", bench.calls(vornaset, "/vornaset", "sash"));
+    add(samples, "message-floor", bench.calls(bare_off, "/vornaset", "message"));
+    add(samples, "message", bench.calls(vornaset, "/blocked", "sash&small=only"));
+  };
+
+  Samples samples;
+  if (!options.smoke) {
+    Samples warm_up;
+    std::fprintf(stderr, "warm-up round\n");
+    round(warm_up);
+  }
+  const int rounds = options.smoke ? 1 : options.rounds;
+  for (int i = 0; i < rounds; ++i) {
+    std::fprintf(stderr, "round %d of %d\n", i + 1, rounds);
+    round(samples);
+  }
+
+  std::printf("%-36s %12s %12s %12s\n", "figure", "median", "min", "max");
+  for (const auto& [name, values] : samples)
+    std::printf("%-36s %12.2f %12.2f %12.2f\n", name.c_str(), median(values),
+                *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()));
+
+  const std::vector<Comparison> comparisons{
+      {"startup_vs_compositing_off", "vornaset startup_ms", "bare-off startup_ms"},
+      {"startup_vs_compositing_on", "vornaset startup_ms", "bare-on startup_ms"},
+      {"pss_vs_compositing_off", "vornaset pss_mib", "bare-off pss_mib"},
+      {"pss_vs_compositing_on", "vornaset pss_mib", "bare-on pss_mib"},
+      {"unique_vs_compositing_off", "vornaset unique_mib", "bare-off unique_mib"},
+      {"unique_vs_compositing_on", "vornaset unique_mib", "bare-on unique_mib"},
+      {"greet_sequential_endpoint_rate", "endpoint greet_sequential", "fetch-floor greet_sequential"},
+      {"greet_in_flight_endpoint_rate", "endpoint greet_in_flight", "fetch-floor greet_in_flight"},
+      {"greet_sequential_message_rate", "message greet_sequential", "message-floor greet_sequential"},
+      {"greet_in_flight_message_rate", "message greet_in_flight", "message-floor greet_in_flight"},
+      {"echo_1mb_time", "endpoint echo_1mb", "fetch-floor echo_1mb"},
+      {"echo_3mb_time", "endpoint echo_3mb", "fetch-floor echo_3mb"},
+      {"echo_16mb_time", "endpoint echo_16mb", "fetch-floor echo_16mb"},
+      {"greet_3mb_string_time", "endpoint greet_3mb", "fetch-floor greet_3mb"},
+  };
+  for (const Comparison& c : comparisons) {
+    const auto& a = samples.at(c.program);
+    const auto& b = samples.at(c.floor);
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) ratios.push_back(a[i] / b[i]);
+    std::printf("ratio %s %.3f\n", c.name.c_str(), median(ratios));
+  }
+  return 0;
+} catch (const std::exception& e) {
+  std::fprintf(stderr, "whole-program-bench: %s\n", e.what());
+  return 1;
+}

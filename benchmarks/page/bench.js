@@ -1,0 +1,159 @@
+// The page every whole-program benchmark loads, in Vornaset and in the bare
+// engine alike. Its address says what to do:
+//   ?run=startup            report the load event, then stay idle
+//   ?run=calls&api=<api>    run the bridge workloads through <api> and report them
+//   &small=only             only the small calls (for posted messages, which carry
+//                           bytes as JSON arrays)
+// where <api> is "sash" (the bridge object), "fetch" (a bare fetch POST to the
+// ipc scheme) or "message" (a bare posted message answered by a script).
+// Every figure is checked before it is reported, so a broken path cannot pass
+// as a fast one.
+(function () {
+  'use strict';
+  var query = new URLSearchParams(location.search);
+  var run = query.get('run');
+  var api = query.get('api');
+  // A smoke run only checks that every workload answers correctly.
+  var scale = query.get('smoke') ? 0.02 : 1;
+  function times(count) { return Math.max(1, Math.round(count * scale)); }
+
+  function report(name, value) {
+    return fetch('/report/' + name, { method: 'POST', body: JSON.stringify(value) });
+  }
+
+  // The floors: what the engine itself costs for one call, with nothing of ours in it.
+  function viaFetch(command, payload) {
+    var bytes = ArrayBuffer.isView(payload);
+    return fetch('ipc://localhost/' + command, {
+      method: 'POST',
+      body: bytes ? payload : JSON.stringify(payload),
+      headers: { 'Content-Type': bytes ? 'application/octet-stream' : 'application/json' }
+    }).then(function (response) {
+      var type = response.headers.get('Content-Type') || '';
+      if (type.indexOf('application/json') === 0) return response.json();
+      return response.arrayBuffer();
+    });
+  }
+
+  var pending = new Map();
+  var nextId = 1;
+  window.__benchReply = function (id, value) {
+    var resolve = pending.get(id);
+    pending.delete(id);
+    resolve(value);
+  };
+  function viaMessage(command, payload) {
+    return new Promise(function (resolve) {
+      var id = nextId++;
+      pending.set(id, resolve);
+      window.webkit.messageHandlers.bench.postMessage(JSON.stringify({ id: id, cmd: command, payload: payload }));
+    });
+  }
+
+  function viaSash(command, payload) {
+    return window.__SASH__.core.invoke(command, payload);
+  }
+
+  var call = api === 'sash' ? viaSash : api === 'message' ? viaMessage : viaFetch;
+
+  function check(condition, what) {
+    if (!condition) throw new Error('wrong answer: ' + what);
+  }
+
+  function greetOnce(name) {
+    return call('greet', { name: name }).then(function (text) {
+      check(typeof text === 'string' && text.indexOf('Hello, ') === 0 &&
+        text.length > name.length + 7, 'greet gave ' + String(text).slice(0, 80));
+    });
+  }
+
+  function sequential(count) {
+    var start = performance.now();
+    var i = 0;
+    function next() {
+      if (i++ === count) return (count * 1000) / (performance.now() - start);
+      return greetOnce('Ada').then(next);
+    }
+    return next();
+  }
+
+  function inFlight(batches, width) {
+    var start = performance.now();
+    var b = 0;
+    function next() {
+      if (b++ === batches) return (batches * width * 1000) / (performance.now() - start);
+      var calls = [];
+      for (var i = 0; i < width; i++) calls.push(greetOnce('Ada'));
+      return Promise.all(calls).then(next);
+    }
+    return next();
+  }
+
+  // Milliseconds per round trip, the median of `count`.
+  function timed(count, once) {
+    var times = [];
+    function next() {
+      if (times.length === count) {
+        times.sort(function (a, b) { return a - b; });
+        return times[count >> 1];
+      }
+      var start = performance.now();
+      return once().then(function () {
+        times.push(performance.now() - start);
+        return next();
+      });
+    }
+    return next();
+  }
+
+  function echoBytes(size) {
+    var data = new Uint8Array(size);
+    for (var i = 0; i < size; i += 4096) data[i] = i & 0xff;
+    data[size - 1] = 7;
+    return function () {
+      return call('echo', data).then(function (buffer) {
+        check(buffer instanceof ArrayBuffer && buffer.byteLength === size, 'echo gave ' + buffer);
+        var back = new Uint8Array(buffer);
+        check(back[size - 1] === 7 && back[4096] === data[4096], 'echo changed the bytes');
+      });
+    };
+  }
+
+  function bigGreet(size) {
+    var name = 'n'.repeat(size);
+    return function () { return greetOnce(name); };
+  }
+
+  var MB = 1024 * 1024;
+
+  function calls() {
+    var results = {};
+    var steps = [
+      ['greet_sequential', function () { return sequential(times(300)); }],
+      ['greet_in_flight', function () { return inFlight(times(6), 100); }]
+    ];
+    if (api !== 'message' && query.get('small') !== 'only') {
+      steps.push(['echo_1mb', function () { return timed(times(5), echoBytes(MB)); }]);
+      steps.push(['echo_3mb', function () { return timed(times(5), echoBytes(3 * MB)); }]);
+      steps.push(['echo_16mb', function () { return timed(times(3), echoBytes(16 * MB)); }]);
+      steps.push(['greet_3mb', function () { return timed(times(5), bigGreet(3 * MB)); }]);
+    }
+    // Warm the path before anything is timed.
+    var chain = sequential(times(50));
+    steps.forEach(function (step) {
+      chain = chain.then(step[1]).then(function (value) { results[step[0]] = value; });
+    });
+    return chain.then(function () { return report('calls', results); }, function (error) {
+      return report('calls', { error: String(error && error.message || error) });
+    });
+  }
+
+  window.addEventListener('load', function () {
+    if (run === 'startup') {
+      report('load', { ok: true });
+    } else if (run === 'calls') {
+      // After the load event has settled, so page loading is not timed.
+      setTimeout(calls, 0);
+    }
+  });
+})();

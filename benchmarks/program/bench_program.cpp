@@ -1,0 +1,51 @@
+// Vornaset as the whole-program benchmarks run it: its own builder, compiled
+// context and host, the window opened at the benchmark page, and one command
+// more that only this build has:
+//   echo   answers a byte payload with the same bytes (a JSON payload with its JSON)
+//   vornaset-bench --url <address>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <variant>
+
+#include "greet.hpp"
+#include "lib.hpp"
+#include "sash/generated_context.hpp"
+#include "sash/host/gtk.hpp"
+
+namespace {
+
+bool bench_commands(sash::Invocation& invocation, const sash::Resolver& resolver) {
+  if (invocation.call.command == "echo") {
+    if (auto* bytes = std::get_if<sash::Bytes>(&invocation.call.payload)) {
+      resolver.resolve_bytes(std::move(*bytes));
+    } else {
+      resolver.resolve(std::get<sash::Json>(invocation.call.payload));
+    }
+    return true;
+  }
+  return vornaset::command_table(invocation, resolver);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string url;
+  for (int i = 1; i + 1 < argc; i += 2)
+    if (std::strcmp(argv[i], "--url") == 0) url = argv[i + 1];
+  if (url.empty()) {
+    std::fprintf(stderr, "usage: %s --url <address>\n", argv[0]);
+    return 2;
+  }
+  sash::Builder builder = vornaset::builder();
+  builder.invoke_handler(bench_commands);
+  auto make_context = [&]() -> sash::Result<sash::Context> {
+    auto context = sash::generated_context();
+    if (!context) return context;
+    auto parsed = sash::Url::parse(url);
+    if (!parsed) return sash::fail("--url: " + parsed.error());
+    context->config.app.windows.at(0).url = {sash::WindowUrl::Kind::external, *parsed, {}};
+    return context;
+  };
+  return sash::run(std::move(builder), make_context, sash::gtk::make_host);
+}

@@ -1,0 +1,103 @@
+// What the application answers a web view's host for: the endpoint's answers
+// when no view stands behind a request, and the navigation check.
+#include <gtest/gtest.h>
+
+#include "sash/app.hpp"
+#include "sash/generated_context.hpp"
+
+namespace sash {
+namespace {
+
+App make_app() {
+  auto context = generated_context();
+  if (!context) throw std::runtime_error(context.error());
+  return App(Builder(), std::move(*context));
+}
+
+std::string text_of(const Bytes& body) { return std::string(body.begin(), body.end()); }
+
+const std::string* header(const HttpResponse& response, std::string_view name) {
+  for (const auto& [key, value] : response.headers)
+    if (key == name) return &value;
+  return nullptr;
+}
+
+// An engine window, or a page that closed its view: the method is answered
+// first, and only a POST needs the view.
+TEST(AppEndpoint, AnswersTheMethodBeforeLookingForTheView) {
+  App app = make_app();
+  struct Case {
+    const char* method;
+    int status;
+    const char* body;
+  } cases[] = {
+      {"OPTIONS", 200, ""},
+      {"GET", 405, "only POST and OPTIONS are allowed"},
+      {"PUT", 405, "only POST and OPTIONS are allowed"},
+      {"POST", 500, "failed to acquire webview reference"},
+  };
+  for (const auto& c : cases) {
+    HttpRequest request;
+    request.method = c.method;
+    request.uri = "ipc://localhost/greet";
+    int answers = 0;
+    HttpResponse got;
+    app.serve_endpoint(CallSource{}, std::move(request), [&](HttpResponse response) {
+      ++answers;
+      got = std::move(response);
+    });
+    ASSERT_EQ(answers, 1) << c.method;
+    EXPECT_EQ(got.status, c.status) << c.method;
+    EXPECT_EQ(text_of(got.body), c.body) << c.method;
+    const std::string* allow_origin = header(got, "Access-Control-Allow-Origin");
+    ASSERT_NE(allow_origin, nullptr) << c.method;
+    EXPECT_EQ(*allow_origin, "*");
+  }
+}
+
+// A check that lets through what it cannot read fails open: an address that
+// does not parse is refused with one line on standard error.
+TEST(AppNavigation, RefusesAddressesThatDoNotParse) {
+  App app = make_app();
+  const CallSource view{"main", "main"};
+  struct Case {
+    std::string address;
+    bool allowed;
+  } cases[] = {
+      {"https://example.com/", true},
+      {"https://xn--fa-hia.example/", true},
+      {"about:blank", true},
+      {"", false},
+      {"not an address", false},
+      {"https://exa mple.com/", false},
+      {"http://[::1/", false},
+      {"https://xn--a.example/", false},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    const bool allowed = app.allow_navigation(view, c.address);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(allowed, c.allowed) << c.address;
+    if (c.allowed) {
+      EXPECT_EQ(err, "") << c.address;
+    } else {
+      EXPECT_TRUE(err.starts_with("navigation refused: the address \"")) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+  }
+}
+
+TEST(AppNavigation, QuotesALongOrControlFilledAddressShortened) {
+  App app = make_app();
+  const std::string address = "https://a b/" + std::string(1000, 'x') + "\n\x1b[2J";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(app.allow_navigation(CallSource{"main", "main"}, address));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_LT(err.size(), 400u) << err;
+  EXPECT_EQ(err.find('\x1b'), std::string::npos);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("(forbidden character in host)"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace sash
