@@ -8,8 +8,14 @@
 namespace sash {
 
 inline Result<Context> generated_context() {
-  return build_context(generated::config(), generated::package_info(), generated::default_window_icon(),
-                       generated::asset_table(), generated::acl_tables());
+  auto context = build_context(generated::config(), generated::package_info(), generated::default_window_icon(),
+                               generated::asset_table(), generated::acl_tables());
+#ifdef SASH_AUTOMATION
+  // A build that WebDriver can drive must never pass for the shipped program:
+  // the version it reports says so ("0.1.0+automation").
+  if (context) context->package.version.build.push_back("automation");
+#endif
+  return context;
 }
 
 }  // namespace sash

@@ -2,6 +2,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include "automation.hpp"
 #include "browser_keys.hpp"
 #include "gtk_host.hpp"
 #include "page_guard.hpp"
@@ -35,6 +36,12 @@ void apply_settings(WebKitSettings* settings, const WindowConfig& entry) {
   webkit_settings_set_media_playback_requires_user_gesture(settings, !allows_autoplay_without_gesture(args));
   // Software rendering is what works everywhere (also without a GPU) and is lighter.
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+#ifdef SASH_AUTOMATION
+  // WebDriver's screenshot waits for a new frame, which this mode never draws
+  // for a page at rest (measured on WebKitGTK 2.50: the command hangs).
+  if (started_by_webdriver())
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+#endif
 }
 
 }  // namespace
@@ -144,8 +151,14 @@ Result<void> AppWindow::build_view(WebEngine& engine) {
 
   WebKitSettings* settings = webkit_settings_new();
   apply_settings(settings, entry_);
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(), "user-content-manager",
-                                       content_.get(), "settings", settings, nullptr));
+  gpointer made = g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(), "user-content-manager",
+                               content_.get(), "settings", settings,
+#ifdef SASH_AUTOMATION
+                               // Only a view made this way can be a WebDriver session's browsing context.
+                               "is-controlled-by-automation", static_cast<gboolean>(started_by_webdriver()),
+#endif
+                               nullptr);
+  view_ = WEBKIT_WEB_VIEW(made);
   g_object_unref(settings);
   if (!view_) return fail("the web engine could not make a web view");
   engine.app_pages().add(view_);

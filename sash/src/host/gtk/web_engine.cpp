@@ -1,5 +1,6 @@
 #include "web_engine.hpp"
 
+#include "automation.hpp"
 #include "downloads.hpp"
 #include "permission_prompts.hpp"
 #include "scheme_handlers.hpp"
@@ -43,6 +44,9 @@ Result<std::unique_ptr<WebEngine>> WebEngine::create(const Config& config, const
   register_scheme_handlers(engine->context_.get(), host);
   save_downloads(engine->context_.get());
   remember_notification_answers(engine->context_.get());
+#ifdef SASH_AUTOMATION
+  accept_automation(engine->context_.get(), host, config);
+#endif
   return engine;
 }
 
