@@ -86,6 +86,21 @@ class FileDrops : public testing::Test {
     return source;
   }
 
+  // Waits for drag-enter, nudging the pointer meanwhile: on a busy machine the
+  // drag may begin only after the gesture's last motion, and the view hears of
+  // a drag only through motions that come after it began.
+  std::optional<json> wait_for_enter() {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    for (int step = 0; std::chrono::steady_clock::now() < deadline; ++step) {
+      if (auto report = server_.next_report("event", 1s)) {
+        if ((*report)["event"] == "sash://drag-enter") return report;
+        continue;
+      }
+      move_to(700 + step % 2 * 10, 293);
+    }
+    return std::nullopt;
+  }
+
   void move_to(int x, int y) { display_.tool("timeout 30 xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
   void release() { display_.tool("timeout 30 xdotool mouseup 1"); }
 
@@ -109,7 +124,7 @@ TEST_F(FileDrops, TextReportsNothingAFileArrivesWithItsAbsolutePath) {
   auto source = drag_from({"--uri", uri});
   g_free(uri);
 
-  auto entered = next_event(server_, "sash://drag-enter");
+  auto entered = wait_for_enter();
   ASSERT_TRUE(entered) << shell_->stderr_text();
   EXPECT_EQ(entered->at("payload").at("paths"), json::array({file.string()}));
   EXPECT_EQ(entered->at("log"), json::array({"sash://drag-enter"}));
@@ -139,7 +154,7 @@ TEST_F(FileDrops, ACancelledDragReportsLeave) {
   gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
   auto source = drag_from({"--uri", uri});
   g_free(uri);
-  ASSERT_TRUE(next_event(server_, "sash://drag-enter")) << shell_->stderr_text();
+  ASSERT_TRUE(wait_for_enter()) << shell_->stderr_text();
   display_.tool("timeout 30 xdotool key Escape");
   auto left = next_event(server_, "sash://drag-leave");
   ASSERT_TRUE(left) << shell_->stderr_text();
