@@ -35,8 +35,7 @@ TEST(ReadJsonFast, AgreesWithTheFullParser) {
       R"({"a":1,"a":"last","":{}})",
       R"(["\"\\\/\b\f\n\r\t","\u00e9\ud83d\ude00","\u0041\u0000"])",
       "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xED\x9F\xBF \xEF\xBF\xBF \xF4\x8F\xBF\xBF\"",
-      "[0,-0,-0.0,1e5,1E-5,2.5e+3,9007199254740993,18446744073709551615,18446744073709551616,"
-      "-9223372036854775808,-9223372036854775809,123456789012345678901234567890]",
+      "[0,-0,-0.0,1e5,1E-5,2.5e+3,9007199254740993,18446744073709551615,-9223372036854775808]",
       "\x7F",  // not JSON at all: both must refuse (checked below)
       "[[],{},[{}],\"\"]",
   };
@@ -59,6 +58,8 @@ TEST(ReadJsonFast, DeclinesWhatItCannotVouchFor) {
       "\"\xFF\"", "\"\xC0\x80\"", "\"\xC1\xBF\"", "\"\xE0\x80\x80\"", "\"\xED\xA0\x80\"", "\"\xF0\x80\x80\x80\"",
       "\"\xF4\x90\x80\x80\"", "\"\xF5\x80\x80\x80\"", "\"\xC3\"", "\"\xE2\x82\"", "\xEF\xBB\xBF{}",
       "1e400", "-1e400", "NaN", "Infinity",
+      // Integers wider than 64 bits: the full parser keeps the text as written.
+      "18446744073709551616", "-9223372036854775809", "[1,123456789012345678901234567890]",
   };
   for (const std::string_view text : texts) EXPECT_FALSE(read_json_fast(text, kMaxJsonDepth)) << text;
 }
