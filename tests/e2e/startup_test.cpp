@@ -92,17 +92,18 @@ TEST(Startup, TheProgramIgnoresItsArguments) {
       << shell->stderr_text();
 }
 
-// Built here or anywhere else, the program names none of its source files by
-// a path of the machine that built it: not in its fatal reports, not in its
-// debug information. (The build folder itself is still named: a program run
-// from the build tree loads its web process extension from there.)
+// Built here or anywhere else, the program names neither its source files nor
+// its build folder by a path of the machine that built it: not in its fatal
+// reports, not in its debug information, not in where it looks for its web
+// process extension.
 TEST(Startup, TheProgramNamesItsSourcesByNoPathOfTheMachineThatBuiltIt) {
   std::ifstream in(VORNASET_BIN, std::ios::binary);
   ASSERT_TRUE(in) << VORNASET_BIN;
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(bytes.size(), 100000u);
-  for (const std::string folder : {"sash/", "native/", "src/", "tests/"}) {
-    const std::string path = std::string(SOURCE_ROOT) + "/" + folder;
+  for (const std::string path : {std::string(SOURCE_ROOT) + "/sash/", std::string(SOURCE_ROOT) + "/native/",
+                                  std::string(SOURCE_ROOT) + "/src/", std::string(SOURCE_ROOT) + "/tests/",
+                                  std::string(BINARY_ROOT)}) {
     const auto at = bytes.find(path);
     EXPECT_EQ(at, std::string::npos) << "found at offset " << at << ": "
                                      << bytes.substr(at, bytes.find('\0', at) - at);

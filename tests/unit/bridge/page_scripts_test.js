@@ -459,11 +459,19 @@ test('the console error script writes the JSON error text', async () => {
 
 // ---- window.ipc and its isolated-world forwarder ------------------------------
 
+// What a browser frame has; Node gained a global CustomEvent only in version 19.
+const FrameCustomEvent = globalThis.CustomEvent ?? class CustomEvent extends Event {
+  constructor(type, init = {}) {
+    super(type, init);
+    this.detail = init.detail ?? null;
+  }
+};
+
 function makeFrame(top) {
   const posted = [];
   const frame = new EventTarget();
   Object.assign(frame, {
-    CustomEvent,
+    CustomEvent: FrameCustomEvent,
     EventTarget,
     location: { href: 'http://app.example.com/vornaset' },
     webkit: { messageHandlers: { sash_ipc: { postMessage: (text) => posted.push(text) } } },

@@ -1,6 +1,5 @@
 #include "app_pages.hpp"
 
-#include <algorithm>
 #include <system_error>
 
 #include "web_extension/app_page_protocol.hpp"
@@ -36,14 +35,8 @@ Result<std::filesystem::path> web_extension_folder() {
   std::error_code error;
   const fs::path program = fs::read_symlink("/proc/self/exe", error);
   if (error) return fail("cannot find the running program: " + error.message());
-  const fs::path build_root = fs::weakly_canonical(SASH_BUILD_ROOT, error);
-  // Programs of the build tree (the program, its test shells) use the build's
-  // own copy; an installed program the one installed beside it.
-  const auto [root_end, program_it] = std::mismatch(build_root.begin(), build_root.end(), program.begin(), program.end());
-  const bool in_build_tree = !error && root_end == build_root.end() && program_it != program.end();
-  const fs::path folder =
-      in_build_tree ? fs::path(SASH_WEB_EXTENSION_BUILD_FOLDER)
-                    : (program.parent_path() / SASH_WEB_EXTENSION_INSTALL_FOLDER).lexically_normal();
+  // Beside the program, as installed; the build tree keeps the same layout.
+  const fs::path folder = (program.parent_path() / SASH_WEB_EXTENSION_INSTALL_FOLDER).lexically_normal();
   const fs::path module = folder / SASH_WEB_EXTENSION_FILE;
   if (!fs::is_regular_file(module, error))
     return fail("the web process extension " + module.string() + " is missing; reinstall the program");

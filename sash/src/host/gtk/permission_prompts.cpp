@@ -93,12 +93,14 @@ struct Question {
 
 void answer(Question& q, bool allowed, bool remember) {
   q.answered = true;
+  // Kept before the page hears the answer: whatever the page does next (or the
+  // program being ended right after) cannot lose it.
+  if (remember)
+    for (auto kind : q.kinds) store_of(q.context.get()).remember(q.origin, kind, allowed);
   if (allowed)
     webkit_permission_request_allow(q.request.get());
   else
     webkit_permission_request_deny(q.request.get());
-  if (remember)
-    for (auto kind : q.kinds) store_of(q.context.get()).remember(q.origin, kind, allowed);
 }
 
 void ask(WebKitWebView* view, Question* question) {
