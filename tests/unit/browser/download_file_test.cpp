@@ -7,25 +7,12 @@
 
 #include "sash/download_file.hpp"
 
+#include "scratch_folder.hpp"
+
 namespace sash {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read(const fs::path& path) {
-  std::ostringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
-}
-
-struct TempFolder {
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "sash-download-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() { fs::remove_all(path); }
-  fs::path path;
-};
 
 TEST(NumberedName, PutsTheNumberBeforeTheType) {
   struct Case {

@@ -7,26 +7,13 @@
 
 #include "sash/permission_answers.hpp"
 
+#include "scratch_folder.hpp"
+
 namespace sash {
 namespace {
 
 namespace fs = std::filesystem;
 using K = PermissionKind;
-
-std::string read(const fs::path& path) {
-  std::ostringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
-}
-
-struct TempFolder {
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "sash-answers-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() { fs::remove_all(path); }
-  fs::path path;
-};
 
 TEST(PermissionAnswers, RoundTripThroughTheFileFormat) {
   PermissionAnswers answers;
