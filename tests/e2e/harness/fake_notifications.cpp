@@ -24,55 +24,14 @@ constexpr const char* kInterfaceXml = R"(<node>
     <signal name="ActionInvoked"><arg type="u" name="id"/><arg type="s" name="action_key"/></signal>
   </interface></node>)";
 
-std::string take_message(GError* error) {
-  std::string text = error ? error->message : "unknown error";
-  g_clear_error(&error);
-  return text;
-}
-
 }  // namespace
 
 FakeNotifications::FakeNotifications(const std::string& bus_address) {
-  GError* error = nullptr;
-  connection_ = g_dbus_connection_new_for_address_sync(
-      bus_address.c_str(),
-      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, &error);
-  if (!connection_) throw std::runtime_error("notifications: no bus connection: " + take_message(error));
-
-  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterfaceXml, nullptr);
   static const GDBusInterfaceVTable vtable{&FakeNotifications::on_call, nullptr, nullptr, {}};
-  context_ = g_main_context_new();
-  loop_ = g_main_loop_new(context_, FALSE);
-  g_main_context_push_thread_default(context_);
-  registration_ = g_dbus_connection_register_object(connection_, kPath, node->interfaces[0], &vtable, this, nullptr,
-                                                    &error);
-  g_main_context_pop_thread_default(context_);
-  g_dbus_node_info_unref(node);
-  if (!registration_) throw std::runtime_error("notifications: cannot export: " + take_message(error));
-
-  GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "RequestName",
-                                                g_variant_new("(su)", kName, 4u /* do not queue */),
-                                                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-  guint32 result = 0;
-  if (reply) {
-    g_variant_get(reply, "(u)", &result);
-    g_variant_unref(reply);
-  }
-  if (result != 1) throw std::runtime_error("notifications: the name is not ours: " + take_message(error));
-  thread_ = std::thread([loop = loop_] { g_main_loop_run(loop); });
+  bus_ = std::make_unique<BusObject>(bus_address, kName, kPath, kInterfaceXml, &vtable, this, "notifications");
 }
 
-FakeNotifications::~FakeNotifications() {
-  g_dbus_connection_unregister_object(connection_, registration_);
-  g_main_loop_quit(loop_);
-  thread_.join();
-  g_dbus_connection_close_sync(connection_, nullptr, nullptr);
-  g_object_unref(connection_);
-  g_main_loop_unref(loop_);
-  g_main_context_unref(context_);
-}
+FakeNotifications::~FakeNotifications() = default;
 
 std::optional<ShownNotification> FakeNotifications::next(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);

@@ -7,11 +7,13 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "harness/bus_object.hpp"
 
 namespace e2e {
 
@@ -39,11 +41,7 @@ class FakeNotifications {
   std::vector<ShownNotification> shown_;
   std::size_t taken_ = 0;
   std::uint32_t last_id_ = 0;
-  GDBusConnection* connection_ = nullptr;
-  GMainContext* context_ = nullptr;
-  GMainLoop* loop_ = nullptr;
-  guint registration_ = 0;
-  std::thread thread_;
+  std::unique_ptr<BusObject> bus_;  // last: gone first, before what its calls use
 };
 
 }  // namespace e2e

@@ -28,50 +28,11 @@ std::string take_message(GError* error) {
 
 FakeSettingsPortal::FakeSettingsPortal(const std::string& bus_address, std::uint32_t color_scheme)
     : color_scheme_(color_scheme) {
-  GError* error = nullptr;
-  connection_ = g_dbus_connection_new_for_address_sync(
-      bus_address.c_str(),
-      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, &error);
-  if (!connection_) throw std::runtime_error("portal: no bus connection: " + take_message(error));
-
-  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterfaceXml, nullptr);
   static const GDBusInterfaceVTable vtable{&FakeSettingsPortal::on_call, nullptr, nullptr, {}};
-  // Calls arrive on the context that is the thread's default at registration:
-  // this object's own, which its own thread runs.
-  context_ = g_main_context_new();
-  loop_ = g_main_loop_new(context_, FALSE);
-  g_main_context_push_thread_default(context_);
-  registration_ = g_dbus_connection_register_object(connection_, kPath, node->interfaces[0], &vtable, this, nullptr,
-                                                    &error);
-  g_main_context_pop_thread_default(context_);
-  g_dbus_node_info_unref(node);
-  if (!registration_) throw std::runtime_error("portal: cannot export the settings: " + take_message(error));
-
-  // The bus answers RequestName itself, so once it returns the name is ours
-  // for every program that starts later.
-  GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "RequestName",
-                                                g_variant_new("(su)", kName, 4u /* do not queue */),
-                                                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-  guint32 result = 0;
-  if (reply) {
-    g_variant_get(reply, "(u)", &result);
-    g_variant_unref(reply);
-  }
-  if (result != 1 /* primary owner */) throw std::runtime_error("portal: the name is not ours: " + take_message(error));
-  thread_ = std::thread([loop = loop_] { g_main_loop_run(loop); });
+  bus_ = std::make_unique<BusObject>(bus_address, kName, kPath, kInterfaceXml, &vtable, this, "portal");
 }
 
-FakeSettingsPortal::~FakeSettingsPortal() {
-  g_dbus_connection_unregister_object(connection_, registration_);
-  g_main_loop_quit(loop_);
-  thread_.join();
-  g_dbus_connection_close_sync(connection_, nullptr, nullptr);
-  g_object_unref(connection_);
-  g_main_loop_unref(loop_);
-  g_main_context_unref(context_);
-}
+FakeSettingsPortal::~FakeSettingsPortal() = default;
 
 void FakeSettingsPortal::set_color_scheme(std::uint32_t value) {
   {
@@ -79,13 +40,13 @@ void FakeSettingsPortal::set_color_scheme(std::uint32_t value) {
     color_scheme_ = value;
   }
   GError* error = nullptr;
-  if (!g_dbus_connection_emit_signal(connection_, nullptr, kPath, kInterface, "SettingChanged",
+  if (!g_dbus_connection_emit_signal(bus_->connection(), nullptr, kPath, kInterface, "SettingChanged",
                                      g_variant_new("(ssv)", "org.freedesktop.appearance", "color-scheme",
                                                    g_variant_new_uint32(value)),
                                      &error))
     throw std::runtime_error("portal: SettingChanged not sent: " + take_message(error));
   // Sent before returning, so a test's next step cannot overtake it.
-  g_dbus_connection_flush_sync(connection_, nullptr, nullptr);
+  g_dbus_connection_flush_sync(bus_->connection(), nullptr, nullptr);
 }
 
 std::vector<std::string> FakeSettingsPortal::calls() const {

@@ -6,10 +6,12 @@
 #include <gio/gio.h>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "harness/bus_object.hpp"
 
 namespace e2e {
 
@@ -33,11 +35,7 @@ class FakeSettingsPortal {
   mutable std::mutex mutex_;
   std::uint32_t color_scheme_;
   std::vector<std::string> calls_;
-  GDBusConnection* connection_ = nullptr;
-  GMainContext* context_ = nullptr;
-  GMainLoop* loop_ = nullptr;
-  guint registration_ = 0;
-  std::thread thread_;
+  std::unique_ptr<BusObject> bus_;  // last: gone first, before what its calls use
 };
 
 }  // namespace e2e

@@ -1,0 +1,32 @@
+// One object a test serves on a private session bus under a well-known name,
+// with its method calls answered on a thread of its own.
+#pragma once
+
+#include <gio/gio.h>
+
+#include <string>
+#include <thread>
+
+namespace e2e {
+
+class BusObject {
+ public:
+  // Exports the first interface of `xml` at `path` and owns `name` on the bus
+  // before it returns; `what` names the object in errors.
+  BusObject(const std::string& bus_address, const char* name, const char* path, const char* xml,
+            const GDBusInterfaceVTable* vtable, gpointer user_data, const std::string& what);
+  ~BusObject();
+  BusObject(const BusObject&) = delete;
+  BusObject& operator=(const BusObject&) = delete;
+
+  GDBusConnection* connection() const { return connection_; }
+
+ private:
+  GDBusConnection* connection_ = nullptr;
+  GMainContext* context_ = nullptr;
+  GMainLoop* loop_ = nullptr;
+  guint registration_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace e2e
