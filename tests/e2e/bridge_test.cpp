@@ -335,6 +335,45 @@ TEST_P(BridgeOn, AReplyToAViewThatIsGoneIsDropped) {
   EXPECT_EQ(shell->stderr_text(), "");
 }
 
+TEST_P(BridgeOn, NeitherThePageNorItsPopupsReachTheHostsHandlers) {
+  Display display(/*with_window_manager=*/true);
+  PageServer server;
+  // Direct posts to the host's handlers, which exist only in the isolated world,
+  // and calls by hand on every road, from a window the page opens.
+  const std::string probe = R"(
+    const handlers = window.webkit && window.webkit.messageHandlers;
+    const direct = ['sash_ipc', 'sash_ipc_reply'].filter(n => handlers && handlers[n]);
+  )";
+  server.page("/popup", "<!doctype html><title>Popup</title>" + std::string(PageServer::report_script()) +
+                            "<script>" + probe + "if (window.ipc) {" + hand_made_calls("popup-guess") + "}" + R"(
+    window.dispatchEvent(new CustomEvent('__sash_ipc_call__', {detail: {id: 1, bytes: null, record:
+      JSON.stringify({cmd: 'greet', callback: 1, error: 2, payload: {name: 'p'}, invokeKey: 'popup-event'})}}));
+    report('popup', {bridge: typeof window.__SASH_BRIDGE__, ipc: typeof window.ipc, direct}).then(() => window.close());
+  </script>)");
+  hosted_page(server, "/vornaset", std::string("<!doctype html>") + PageServer::report_script() + "<script>" + probe + R"(
+    report('page', direct);
+    const popup = window.open('/popup');
+    const wait = setInterval(async () => {
+      if (!popup.closed) return;
+      clearInterval(wait);
+      report('after', await window.__SASH__.core.invoke('greet', {name: 'after'}));
+    }, 50);
+  </script>)");
+  TempDir profile;
+  auto shell = start_shell(&display, shell_options(server.url("/vornaset"), profile.path()));
+  auto page = server.next_report("page");
+  ASSERT_TRUE(page) << shell->stderr_text();
+  EXPECT_EQ(*page, json::array());
+  auto popup = server.next_report("popup");
+  ASSERT_TRUE(popup) << shell->stderr_text();
+  EXPECT_EQ(*popup, json({{"bridge", "undefined"}, {"ipc", "undefined"}, {"direct", json::array()}}));
+  auto after = server.next_report("after");
+  ASSERT_TRUE(after) << shell->stderr_text();
+  EXPECT_EQ(*after, "Hello, after! You've been greeted from C++!");
+  // A call of the popup's that reached dispatch would leave a line here.
+  EXPECT_EQ(shell->stderr_text(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, BridgeOn, testing::Values(kEndpoint, kMessage, kScriptReply), transport_name);
 INSTANTIATE_TEST_SUITE_P(Transports, LocalPageBridgeOn, testing::Values(kEndpoint, kScriptReply), transport_name);
 
