@@ -16,6 +16,7 @@
 #include "harness/display.hpp"
 #include "harness/page_server.hpp"
 #include "harness/shell.hpp"
+#include "harness/window_driver.hpp"
 
 namespace e2e {
 namespace {
@@ -85,7 +86,7 @@ bool eventually(Condition done, std::chrono::seconds bound = 60s) {
   return done();
 }
 
-TEST(Faults, TheHostedServerUnreachableAtStartLeavesTheWindowAndClosingEndsWithZero) {
+TEST(Faults, AnUnreachableServerAtStartKeepsTheWindowAReloadBringsTheAppAndClosingEndsWithZero) {
   Display display(/*with_window_manager=*/true);
   const int port = unused_port();
   TempDir profile;
@@ -94,6 +95,21 @@ TEST(Faults, TheHostedServerUnreachableAtStartLeavesTheWindowAndClosingEndsWithZ
   ASSERT_TRUE(eventually([&] { return find_window(display, "Vornaset").has_value(); })) << shell->stderr_text();
   ASSERT_TRUE(eventually([&] { return !web_processes(shell->pid()).empty(); })) << shell->stderr_text();
   EXPECT_TRUE(shell->running());
+
+  // Once the server is up, a reload (F5, as a person would) brings the application.
+  PageServer hosted(port);
+  hosted.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() +
+                               "<script>window.__SASH__.core.invoke('greet', {name: 'up'}).then(v => report('up', v));"
+                               "</script>");
+  auto window = WindowDriver::find(display, "Vornaset");
+  ASSERT_TRUE(window);
+  window->activate();
+  window->click(600, 400);
+  window->keys("F5");
+  auto up = hosted.next_report("up");
+  ASSERT_TRUE(up) << shell->stderr_text();
+  EXPECT_EQ(*up, "Hello, up! You've been greeted from C++!");
+
   display.tool("wmctrl -c Vornaset");
   const auto status = shell->wait(30s);
   ASSERT_TRUE(status) << "still running after the window was closed";
