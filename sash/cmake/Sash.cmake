@@ -4,10 +4,13 @@ set(SASH_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." CACHE INTERNAL "Sash source root")
 
 set(SASH_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 
-# One core area: the sources under sash/src/<name>/ as the library sash_<name>.
+include("${CMAKE_CURRENT_LIST_DIR}/SashPlatform.cmake")
+
+# One core area: the sources under sash/src/<name>/ and its platform's
+# sub-folder (sash/src/<name>/linux/ or .../windows/) as the library sash_<name>.
 function(sash_area name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS "${SASH_ROOT}/src/${name}/*.cpp")
+  file(GLOB srcs CONFIGURE_DEPENDS "${SASH_ROOT}/src/${name}/*.cpp" "${SASH_ROOT}/src/${name}/${SASH_PLATFORM}/*.cpp")
   if(srcs)
     add_library(sash_${name} STATIC ${srcs})
     target_include_directories(sash_${name} PUBLIC "${SASH_ROOT}/include" PRIVATE "${SASH_ROOT}/src")
@@ -36,7 +39,7 @@ function(sash_embed target)
     OUTPUT "${out_dir}/${E_HEADER}" "${out_dir}/${target}_embed.cpp"
     COMMAND sash-gen embed --namespace "${E_NAMESPACE}" --header "${out_dir}/${E_HEADER}"
             --out "${out_dir}/${target}_embed.cpp" ${E_FILES}
-    DEPENDS sash-gen ${deps}
+    DEPENDS ${SASH_GEN_DEPENDS} ${deps}
     COMMENT "Embedding page scripts for ${target}")
   add_library(${target} STATIC "${out_dir}/${target}_embed.cpp")
   target_include_directories(${target} PUBLIC "${out_dir}")
@@ -62,16 +65,16 @@ function(sash_generate_context target)
   endif()
   add_custom_command(OUTPUT "${out}/config.gen.cpp"
     COMMAND sash-gen config --config "${G_CONFIG}" ${url_args} --out "${out}/config.gen.cpp"
-    DEPENDS sash-gen "${G_CONFIG}" COMMENT "Compiling configuration ${G_CONFIG}")
+    DEPENDS ${SASH_GEN_DEPENDS} "${G_CONFIG}" COMMENT "Compiling configuration ${G_CONFIG}")
   add_custom_command(OUTPUT "${out}/icon.gen.cpp"
     COMMAND sash-gen icon --ico "${G_ICON}" --out "${out}/icon.gen.cpp"
-    DEPENDS sash-gen "${G_ICON}" COMMENT "Compiling default window icon ${G_ICON}")
+    DEPENDS ${SASH_GEN_DEPENDS} "${G_ICON}" COMMENT "Compiling default window icon ${G_ICON}")
   add_custom_command(OUTPUT "${out}/assets.gen.cpp"
     COMMAND sash-gen assets --dir "${G_FRONTEND}" --out "${out}/assets.gen.cpp"
-    DEPENDS sash-gen ${frontend_files} COMMENT "Compressing web directory ${G_FRONTEND}")
+    DEPENDS ${SASH_GEN_DEPENDS} ${frontend_files} COMMENT "Compressing web directory ${G_FRONTEND}")
   add_custom_command(OUTPUT "${out}/acl.gen.cpp"
     COMMAND sash-gen acl --out "${out}/acl.gen.cpp" ${G_PERMISSIONS}
-    DEPENDS sash-gen ${permission_files} COMMENT "Compiling permission set")
+    DEPENDS ${SASH_GEN_DEPENDS} ${permission_files} COMMENT "Compiling permission set")
   add_library(${target} STATIC
     "${out}/config.gen.cpp" "${out}/icon.gen.cpp" "${out}/assets.gen.cpp" "${out}/acl.gen.cpp")
   target_link_libraries(${target} PUBLIC sash::config sash::assets sash::acl)

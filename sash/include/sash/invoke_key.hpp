@@ -14,7 +14,8 @@ namespace sash {
 // Fills the buffer with cryptographically random bytes or says why it cannot.
 using RandomSource = std::function<Result<void>(std::span<std::uint8_t>)>;
 
-Result<void> system_random(std::span<std::uint8_t> out);  // getrandom(2)
+// The system's cryptographic source: getrandom(2) on Linux, BCryptGenRandom on Windows.
+Result<void> system_random(std::span<std::uint8_t> out);
 
 Result<std::string> draw_invoke_key(const RandomSource& random = system_random);
 

@@ -1,11 +1,8 @@
 #include "sash/download_file.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <system_error>
+
+#include "app/file_ops.hpp"
 
 namespace sash {
 namespace {
@@ -34,10 +31,6 @@ std::string_view cut_utf8(std::string_view text, std::size_t limit) {
   std::size_t end = limit;
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   return text.substr(0, end);
-}
-
-std::string os_error(int error) {
-  return std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")";
 }
 
 }  // namespace
@@ -79,15 +72,12 @@ std::string numbered_name(std::string_view name, unsigned n) {
 Result<std::filesystem::path> create_free_file(const std::filesystem::path& folder, std::string_view name) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec) return fail("cannot make the folder " + folder.string() + ": " + os_error(ec.value()));
+  if (ec) return fail("cannot make the folder " + folder.string() + ": " + files::os_error_text(ec));
   for (unsigned n = 0; n < kMaxAlternatives; ++n) {
     const auto path = folder / numbered_name(name, n);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd >= 0) {
-      ::close(fd);
-      return path;
-    }
-    if (errno != EEXIST) return fail("cannot create " + path.string() + ": " + os_error(errno));
+    const std::error_code created = files::create_new(path);
+    if (!created) return path;
+    if (created != std::errc::file_exists) return fail("cannot create " + path.string() + ": " + files::os_error_text(created));
   }
   return fail("no free name for " + std::string(name) + " in " + folder.string());
 }

@@ -1,14 +1,10 @@
 #include "sash/permission_answers.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "app/file_ops.hpp"
 
 namespace sash {
 namespace {
@@ -16,41 +12,6 @@ namespace {
 using nlohmann::json;
 
 constexpr int kVersion = 1;
-
-std::string os_error(int error) {
-  return std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")";
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Writes `bytes` to a new file beside `path` and renames it over `path`, so a
-// reader sees the old file or the new one, never a part of either.
-Result<void> replace_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return fail("cannot write " + path.string() + ": " + os_error(errno));
-  const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
-  const int error = errno;
-  ::close(fd);
-  if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
-    const int e = written ? errno : error;
-    ::unlink(temp.c_str());
-    return fail("cannot write " + path.string() + ": " + os_error(e));
-  }
-  if (const int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -135,8 +96,7 @@ PermissionAnswers PermissionAnswerFile::load() const {
   // kept copy); the next answer starts a new file.
   for (unsigned n = 0; n < 100; ++n) {
     const std::string aside = path_.string() + ".corrupt" + (n ? "." + std::to_string(n) : "");
-    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0 || errno != EEXIST)
-      break;
+    if (files::rename_no_replace(path_, aside) != std::errc::file_exists) break;
   }
   return {};
 }
@@ -146,7 +106,9 @@ Result<void> PermissionAnswerFile::remember(const std::string& origin, Permissio
   answers.set(origin, kind, allowed);
   std::error_code ec;
   std::filesystem::create_directories(path_.parent_path(), ec);
-  return replace_file(path_, answers.to_json());
+  if (const std::error_code error = files::replace_atomically(path_, answers.to_json()))
+    return fail("cannot write " + path_.string() + ": " + files::os_error_text(error));
+  return {};
 }
 
 }  // namespace sash

@@ -1,10 +1,5 @@
 #include "sash/base_directories.hpp"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 namespace sash {
 namespace {
 
@@ -75,40 +70,18 @@ BaseDirectories base_directories_from(const EnvironmentLookup& env, std::string_
     return d.home.empty() ? std::string() : d.home + std::string(fallback);
   };
   d.data = under_home("XDG_DATA_HOME", "/.local/share");
+  d.local_data = d.data;
   d.config = under_home("XDG_CONFIG_HOME", "/.config");
   d.cache = under_home("XDG_CACHE_HOME", "/.cache");
   d.state = under_home("XDG_STATE_HOME", "/.local/state");
   d.bin = under_home("XDG_BIN_HOME", "/.local/bin");
   d.runtime = absolute("XDG_RUNTIME_DIR");
   d.temp = absolute("TMPDIR").value_or("/tmp");
+  d.font = d.data.empty() ? std::string() : d.data + "/fonts";
   d.user = parse_user_dirs(user_dirs_text, d.home);
   d.executable_dir = std::move(executable_dir);
   d.current = std::move(current);
   return d;
-}
-
-BaseDirectories system_base_directories() {
-  const EnvironmentLookup env = [](std::string_view name) -> std::optional<std::string> {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  };
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  const std::string executable_dir = ec ? std::string() : exe.parent_path().string();
-  std::string current = std::filesystem::current_path(ec).string();
-  if (ec) current.clear();
-
-  // user-dirs.dirs lives in the configuration directory, so find that first.
-  const BaseDirectories without_user_dirs = base_directories_from(env, {}, executable_dir, current);
-  std::string user_dirs;
-  if (!without_user_dirs.config.empty()) {
-    std::ifstream in(without_user_dirs.config + "/user-dirs.dirs");
-    std::ostringstream text;
-    text << in.rdbuf();
-    user_dirs = text.str();
-  }
-  return base_directories_from(env, user_dirs, executable_dir, current);
 }
 
 }  // namespace sash

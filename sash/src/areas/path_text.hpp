@@ -1,5 +1,8 @@
-// Lexical operations on Linux path texts. Nothing here touches the file
-// system: ".." is removed by text alone, symbolic links are not followed.
+// Lexical operations on the platform's path texts: POSIX paths on Linux,
+// drive-letter paths with "\" (and "/") on Windows. Nothing here touches the
+// file system: ".." is removed by text alone, links are not followed.
+// The behaviour described is Linux's; linux/path_text.cpp and
+// windows/path_text.cpp say where Windows differs.
 #pragma once
 
 #include <optional>
@@ -8,6 +11,16 @@
 #include <vector>
 
 namespace sash::path_text {
+
+// The separator of a path's parts ("/", "\") and of the paths in a list
+// (":", ";").
+std::string_view separator();
+std::string_view delimiter();
+
+// Why `path` cannot be handled as a path of this machine, or nothing when it
+// can. On Windows a UNC or device path ("\\server\share", "\\?\C:\")
+// names another machine or bypasses the path rules, and is refused.
+std::optional<std::string> not_local(std::string_view path);
 
 bool is_absolute(std::string_view path);
 

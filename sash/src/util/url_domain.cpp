@@ -1,6 +1,6 @@
 #include "util/url_domain.hpp"
 
-#include <idn2.h>
+#include "util/idna_label.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -129,20 +129,10 @@ bool is_valid_punycode(std::string_view label) {
 
 namespace {
 
-const std::string kIdnaDisallowed = idn2_strerror(IDN2_DISALLOWED);
-
-Result<std::string> idn2_label(const std::string& label, int flags) {
-  char* output = nullptr;
-  const int status = idn2_to_ascii_8z(label.c_str(), &output, flags);
-  const std::unique_ptr<char, decltype(&std::free)> owned(output, &std::free);
-  if (status != IDN2_OK) return fail(idn2_strerror(status));
-  return std::string(output);
-}
-
 // One label by UTS #46 (non-transitional processing, joiner and bidi checks)
-// through libidn2. Plain ASCII labels only change case: the checks the URL
-// Standard leaves off (hyphen places, DNS lengths, STD3 rules) are the only
-// ones that could refuse them.
+// through the platform's IDNA library. Plain ASCII labels only change case:
+// the checks the URL Standard leaves off (hyphen places, DNS lengths, STD3
+// rules) are the only ones that could refuse them.
 Result<std::string> label_to_ascii(std::string_view label) {
   const bool punycode = label.size() >= 4 && ascii_lower(label.substr(0, 4)) == "xn--";
   if (is_ascii(label) && !punycode) return ascii_lower(label);
@@ -150,14 +140,7 @@ Result<std::string> label_to_ascii(std::string_view label) {
   const std::string input = punycode ? ascii_lower(label) : std::string(label);
   if (punycode && (!is_ascii(label) || !is_valid_punycode(std::string_view(input).substr(4))))
     return fail("invalid Punycode label in host");
-  auto ascii = idn2_label(input, IDN2_NONTRANSITIONAL);
-  // libidn2 judges a label's code points by IDNA2008, whose repertoire leaves
-  // out symbols that UTS #46 keeps (emoji domains, "xn--ls8h"); the engine
-  // hands such hosts over in Punycode. A Punycode label refused for that is
-  // kept on the Punycode check above alone (libidn2 stops at that fault
-  // before its joiner and direction checks).
-  if (!ascii && punycode && ascii.error() == kIdnaDisallowed)
-    ascii = idn2_label(input, IDN2_NONTRANSITIONAL | IDN2_NO_ALABEL_ROUNDTRIP);
+  auto ascii = idna_label_to_ascii(input, punycode);
   if (!ascii) return fail("invalid international domain name: " + ascii.error());
   return ascii;
 }

@@ -1,47 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "area_calls.hpp"
 #include "fake_windows.hpp"
 #include "replies.hpp"
 #include "sash/builtin_areas.hpp"
 
 namespace {
-
-// Runs one command of an area, as dispatch would hand it over.
-struct Outcome {
-  bool recognised = false;
-  std::vector<sash::Reply> replies;
-};
-
-Outcome run(sash::Plugin& area, const std::string& command, const char* payload = "{}",
-            sash::CallSource source = {"main", "main"}) {
-  Outcome outcome;
-  Replies replies;
-  {
-    sash::Invocation invocation;
-    invocation.call.command = command;
-    invocation.call.payload = sash::Json::parse(payload);
-    invocation.source = source;
-    sash::Resolver resolver(replies.responder());
-    outcome.recognised = area.handle(invocation, resolver);
-    if (!outcome.recognised) resolver.reject("unrecognised");
-  }
-  outcome.replies = replies.got;
-  return outcome;
-}
-
-sash::Json answer(sash::Plugin& area, const std::string& command, const char* payload = "{}") {
-  const Outcome outcome = run(area, command, payload);
-  EXPECT_TRUE(outcome.recognised) << command;
-  EXPECT_EQ(outcome.replies.size(), 1u);
-  return outcome.replies.empty() ? sash::Json() : success_value(outcome.replies[0]);
-}
-
-std::string refusal(sash::Plugin& area, const std::string& command, const char* payload = "{}") {
-  const Outcome outcome = run(area, command, payload);
-  EXPECT_TRUE(outcome.recognised) << command;
-  EXPECT_EQ(outcome.replies.size(), 1u);
-  return outcome.replies.empty() ? "" : error_text(outcome.replies[0]);
-}
 
 sash::PackageInfo package() {
   sash::PackageInfo p;
@@ -121,44 +85,6 @@ TEST(WebviewArea, ListsAndMeasuresWebViews) {
   EXPECT_EQ(refusal(*area, "webview_size", R"({"label": "none"})"), "webview none not found");
   for (const char* command : {"internal_toggle_devtools", "print", "webview_close", "set_webview_zoom"})
     EXPECT_FALSE(run(*area, command).recognised) << command;
-}
-
-TEST(PathArea, CommandsAndArguments) {
-  sash::BaseDirectories d;
-  d.home = "/home/ada";
-  d.data = "/home/ada/.local/share";
-  d.config = "/home/ada/.config";
-  d.cache = "/home/ada/.cache";
-  d.state = "/home/ada/.local/state";
-  d.temp = "/tmp";
-  d.current = "/work";
-  d.user["download"] = "/home/ada/Downloads";
-  const auto area = sash::make_path_area(d, "com.vornaset.app");
-  EXPECT_EQ(answer(*area, "join", R"({"paths": ["a", "b", "c.txt"]})"), "a/b/c.txt");
-  EXPECT_EQ(answer(*area, "resolve", R"({"paths": ["x", "..", "y"]})"), "/work/y");
-  EXPECT_EQ(answer(*area, "normalize", R"({"path": "/a/./b/../c"})"), "/a/c");
-  EXPECT_EQ(answer(*area, "dirname", R"({"path": "/a/b"})"), "/a");
-  EXPECT_EQ(answer(*area, "basename", R"({"path": "/a/b.txt", "ext": ".txt"})"), "b");
-  EXPECT_EQ(answer(*area, "basename", R"({"path": "/a/b.txt", "ext": null})"), "b.txt");
-  EXPECT_EQ(answer(*area, "extname", R"({"path": "/a/b.txt"})"), "txt");
-  EXPECT_EQ(answer(*area, "is_absolute", R"({"path": "/a"})"), true);
-  EXPECT_EQ(answer(*area, "resolve_directory", R"({"directory": "appData"})"),
-            "/home/ada/.local/share/com.vornaset.app");
-  EXPECT_EQ(answer(*area, "resolve_directory", R"({"directory": "appLog", "path": "today.log"})"),
-            "/home/ada/.local/state/com.vornaset.app/logs/today.log");
-  EXPECT_EQ(answer(*area, "resolve_directory", R"({"directory": "download"})"), "/home/ada/Downloads");
-  EXPECT_EQ(answer(*area, "resolve_directory", R"({"directory": "home", "path": null})"), "/home/ada");
-  EXPECT_EQ(refusal(*area, "resolve_directory", R"({"directory": "video"})"), "the video directory is not available");
-  EXPECT_EQ(refusal(*area, "resolve_directory", R"({"directory": "runtime"})"),
-            "the runtime directory is not available");
-  EXPECT_EQ(refusal(*area, "resolve_directory", R"({"directory": "nowhere"})"), "unknown directory nowhere");
-  EXPECT_EQ(refusal(*area, "resolve_directory", R"({"directory": 3})"),
-            "invalid args `directory` for command `resolve_directory`: invalid type: integer `3`, expected a string");
-  EXPECT_EQ(refusal(*area, "normalize", "{}"),
-            "invalid args `path` for command `normalize`: command normalize missing required key path");
-  EXPECT_EQ(refusal(*area, "join", R"({"paths": ["a", null]})"),
-            "invalid args `paths` for command `join`: invalid type: null, expected a string");
-  EXPECT_FALSE(run(*area, "exists").recognised);
 }
 
 }  // namespace

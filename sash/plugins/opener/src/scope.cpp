@@ -1,8 +1,8 @@
 #include "sash/opener/scope.hpp"
 
 #include <algorithm>
-#include <filesystem>
 
+#include "local_path.hpp"
 #include "sash/call.hpp"
 
 namespace sash::opener {
@@ -85,7 +85,7 @@ Result<ScopeEntry> decode_entry(const Json& value) {
   PathEntry entry{std::nullopt, *app};
   if (path && !path->is_null()) {
     if (!path->is_string()) return bad_entry(value, "\"path\" must be a pattern text");
-    entry.path = Glob(path->get<std::string>());
+    entry.path = Glob(path_pattern(path->get<std::string>()));
   }
   return ScopeEntry(std::move(entry));
 }
@@ -114,10 +114,9 @@ bool CallScope::allows_url(std::string_view url, const std::optional<std::string
 }
 
 bool CallScope::allows_path(std::string_view path, const std::optional<std::string>& program) const {
-  // Patterns see the path with "." and ".." resolved, so that "*" in an
-  // entry such as "/home/me/shared/*" cannot be walked out of with "..".
-  const std::string normal = std::filesystem::path(std::string(path)).lexically_normal().string();
-  return allows([&](const ScopeEntry& entry) { return entry_matches_path(entry, normal, program); });
+  const std::optional<std::string> normal = scope_form(path);
+  if (!normal) return false;
+  return allows([&](const ScopeEntry& entry) { return entry_matches_path(entry, *normal, program); });
 }
 
 std::string url_refusal(std::string_view url, const std::optional<std::string>& program) {

@@ -28,9 +28,11 @@ class Launcher {
   virtual Result<void> show_item(const std::filesystem::path& item) = 0;
 };
 
-// The desktop's own hand-off: GIO's default handlers, the FileManager1 D-Bus
-// service, and programs started without a shell. None of them waits for the
-// started program. Safe to call from several threads at once.
+// The desktop's own hand-off. On Linux: GIO's default handlers, the
+// FileManager1 D-Bus service, and programs started without a shell; on
+// Windows: the shell's default handlers (ShellExecuteExW) and Explorer's
+// selection (SHOpenFolderAndSelectItems). None of them waits for the started
+// program. Safe to call from several threads at once.
 std::shared_ptr<Launcher> desktop_launcher();
 
 }  // namespace sash::opener

@@ -1,4 +1,4 @@
-#include "path_text.hpp"
+#include "areas/path_text.hpp"
 
 namespace sash::path_text {
 namespace {
@@ -9,6 +9,11 @@ std::string_view without_trailing_slashes(std::string_view path) {
 }
 
 }  // namespace
+
+std::string_view separator() { return "/"; }
+std::string_view delimiter() { return ":"; }
+
+std::optional<std::string> not_local(std::string_view) { return std::nullopt; }
 
 bool is_absolute(std::string_view path) { return !path.empty() && path.front() == '/'; }
 
