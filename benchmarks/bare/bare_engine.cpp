@@ -4,7 +4,10 @@
 //   bench-bare-engine --url <address> [--compositing on|off]
 // "ipc://localhost/greet" answers a fetch POST at once with the greeting built
 // here, "ipc://localhost/echo" sends the body back; a message posted to the
-// "bench" handler is answered by evaluating window.__benchReply(id, value).
+// "bench" handler is answered by evaluating window.__benchReply(id, value); a
+// message to the "bench_reply" handler ({cmd, payload} with the payload as
+// JSON text, or {cmd, bytes} with bytes as one character per byte) is answered
+// through the message's reply: the greeting's JSON text, or the same bytes text.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -90,6 +93,29 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
   g_free(text);
 }
 
+std::string string_property(JSCValue* object, const char* name) {
+  JSCValue* value = jsc_value_object_get_property(object, name);
+  char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+  std::string out = text ? text : "";
+  g_free(text);
+  g_object_unref(value);
+  return out;
+}
+
+gboolean on_reply_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
+  if (string_property(message, "cmd") == "echo") {
+    JSCValue* bytes = jsc_value_object_get_property(message, "bytes");
+    webkit_script_message_reply_return_value(reply, bytes);
+    g_object_unref(bytes);
+    return TRUE;
+  }
+  const std::string text = greeting_json(string_property(message, "payload"));
+  JSCValue* value = jsc_value_new_string(jsc_value_get_context(message), text.c_str());
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+  return TRUE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +142,8 @@ int main(int argc, char** argv) {
                                             "user-content-manager", content, nullptr));
   webkit_user_content_manager_register_script_message_handler(content, "bench");
   g_signal_connect(content, "script-message-received::bench", G_CALLBACK(on_message), view);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "bench_reply", nullptr);
+  g_signal_connect(content, "script-message-with-reply-received::bench_reply", G_CALLBACK(on_reply_message), nullptr);
   webkit_settings_set_hardware_acceleration_policy(
       webkit_web_view_get_settings(view),
       compositing ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);

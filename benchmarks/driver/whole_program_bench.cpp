@@ -146,6 +146,7 @@ int main(int argc, char** argv) try {
   const Options options = parse(argc, argv);
   Bench bench(options);
   const Side vornaset{"vornaset", {options.program}};
+  const Side vornaset_reply{"vornaset-script-reply", {options.program, "--transport", "scriptMessageReply"}};
   const Side bare_off{"bare-off", {options.bare, "--compositing", "off"}};
   const Side bare_on{"bare-on", {options.bare, "--compositing", "on"}};
 
@@ -158,6 +159,8 @@ int main(int argc, char** argv) try {
     add(samples, "endpoint", bench.calls(vornaset, "/vornaset", "sash"));
     add(samples, "message-floor", bench.calls(bare_off, "/vornaset", "message"));
     add(samples, "message", bench.calls(vornaset, "/blocked", "sash&small=only"));
+    add(samples, "reply-floor", bench.calls(bare_off, "/vornaset", "reply"));
+    add(samples, "script-reply", bench.calls(vornaset_reply, "/vornaset", "sash"));
   };
 
   Samples samples;
@@ -192,6 +195,12 @@ int main(int argc, char** argv) try {
       {"echo_3mb_time", "endpoint echo_3mb", "fetch-floor echo_3mb"},
       {"echo_16mb_time", "endpoint echo_16mb", "fetch-floor echo_16mb"},
       {"greet_3mb_string_time", "endpoint greet_3mb", "fetch-floor greet_3mb"},
+      {"greet_sequential_script_reply_rate", "script-reply greet_sequential", "reply-floor greet_sequential"},
+      {"greet_in_flight_script_reply_rate", "script-reply greet_in_flight", "reply-floor greet_in_flight"},
+      {"echo_1mb_script_reply_time", "script-reply echo_1mb", "reply-floor echo_1mb"},
+      {"echo_3mb_script_reply_time", "script-reply echo_3mb", "reply-floor echo_3mb"},
+      {"echo_16mb_script_reply_time", "script-reply echo_16mb", "reply-floor echo_16mb"},
+      {"greet_3mb_string_script_reply_time", "script-reply greet_3mb", "reply-floor greet_3mb"},
   };
   for (const Comparison& c : comparisons) {
     const auto& a = samples.at(c.program);

@@ -5,7 +5,9 @@
 //   &small=only             only the small calls (for posted messages, which carry
 //                           bytes as JSON arrays)
 // where <api> is "sash" (the bridge object), "fetch" (a bare fetch POST to the
-// ipc scheme) or "message" (a bare posted message answered by a script).
+// ipc scheme), "message" (a bare posted message answered by a script) or
+// "reply" (a bare script message answered through its reply; the engine carries
+// no byte arrays there, so bytes go both ways as one character per byte).
 // Every figure is checked before it is reported, so a broken path cannot pass
 // as a fast one.
 (function () {
@@ -50,11 +52,33 @@
     });
   }
 
+  function bytesAsText(bytes) {
+    var pieces = [];
+    for (var i = 0; i < bytes.length; i += 8192) {
+      pieces.push(String.fromCharCode.apply(null, bytes.subarray(i, i + 8192)));
+    }
+    return pieces.join('');
+  }
+
+  function textAsBuffer(text) {
+    var bytes = new Uint8Array(text.length);
+    for (var i = 0; i < bytes.length; i++) bytes[i] = text.charCodeAt(i);
+    return bytes.buffer;
+  }
+
+  function viaReply(command, payload) {
+    var handler = window.webkit.messageHandlers.bench_reply;
+    if (ArrayBuffer.isView(payload)) {
+      return handler.postMessage({ cmd: command, bytes: bytesAsText(payload) }).then(textAsBuffer);
+    }
+    return handler.postMessage({ cmd: command, payload: JSON.stringify(payload) }).then(JSON.parse);
+  }
+
   function viaSash(command, payload) {
     return window.__SASH__.core.invoke(command, payload);
   }
 
-  var call = api === 'sash' ? viaSash : api === 'message' ? viaMessage : viaFetch;
+  var call = api === 'sash' ? viaSash : api === 'message' ? viaMessage : api === 'reply' ? viaReply : viaFetch;
 
   function check(condition, what) {
     if (!condition) throw new Error('wrong answer: ' + what);

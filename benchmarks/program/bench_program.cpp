@@ -2,7 +2,9 @@
 // context and host, the window opened at the benchmark page, and one command
 // more that only this build has:
 //   echo   answers a byte payload with the same bytes (a JSON payload with its JSON)
-//   vornaset-bench --url <address>
+//   vornaset-bench --url <address> [--transport scriptMessageReply]
+// The transport option sets the configuration's bridge transport, as an
+// application that chooses script replies would.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -31,8 +33,11 @@ bool bench_commands(sash::Invocation& invocation, const sash::Resolver& resolver
 
 int main(int argc, char** argv) {
   std::string url;
-  for (int i = 1; i + 1 < argc; i += 2)
+  bool script_reply = false;
+  for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--url") == 0) url = argv[i + 1];
+    if (std::strcmp(argv[i], "--transport") == 0) script_reply = std::strcmp(argv[i + 1], "scriptMessageReply") == 0;
+  }
   if (url.empty()) {
     std::fprintf(stderr, "usage: %s --url <address>\n", argv[0]);
     return 2;
@@ -45,6 +50,7 @@ int main(int argc, char** argv) {
     auto parsed = sash::Url::parse(url);
     if (!parsed) return sash::fail("--url: " + parsed.error());
     context->config.app.windows.at(0).url = {sash::WindowUrl::Kind::external, *parsed, {}};
+    if (script_reply) context->config.app.bridge_transport = sash::BridgeTransport::script_message_reply;
     return context;
   };
   return sash::run(std::move(builder), make_context, sash::gtk::make_host);

@@ -6,6 +6,10 @@
 // scheme, the page's content security policy blocks it), every later call of
 // this page goes by window.ipc.postMessage instead.
 //
+// An application that chooses script replies has every call go to the host as
+// a script message whose reply settles it, through the isolated-world
+// forwarder (reply_forwarder.js); the endpoint is then never used.
+//
 // The invoke key exists only in this closure. Everything that sees it (fetch,
 // Headers, JSON.stringify) is taken before any page script runs, and the
 // records that carry it have no prototype, so a page that replaces those
@@ -16,6 +20,7 @@
   var osName = __SASH_TEMPLATE_OS_NAME__;
   var useHttpsScheme = __SASH_TEMPLATE_USE_HTTPS_SCHEME__;
   var channelFetchCommand = __SASH_TEMPLATE_CHANNEL_FETCH_COMMAND__;
+  var replyTransport = __SASH_TEMPLATE_REPLY_TRANSPORT__;
 
   var bridge = window.__SASH_BRIDGE__;
   var fetch = window.fetch;
@@ -33,6 +38,25 @@
   var isView = ArrayBuffer.isView;
   var Uint8ArrayCtor = Uint8Array;
   var warn = console.warn.bind(console);
+  var logError = console.error.bind(console);
+  var parseJson = JSON.parse;
+  var applyFunction = Reflect.apply;
+  var fromCharCode = String.fromCharCode;
+  var charCodeAt = String.prototype.charCodeAt;
+  var sliceText = String.prototype.slice;
+  var joinArray = Array.prototype.join;
+  var subarray = Uint8Array.prototype.subarray;
+  // Taken only where script replies are chosen, like everything else here
+  // before any page script runs.
+  var encodeUtf8, utf8Encoder, CustomEventCtor, dispatchEvent, stopEvent, eventDetail;
+  if (replyTransport) {
+    encodeUtf8 = TextEncoder.prototype.encode;
+    utf8Encoder = new TextEncoder();
+    CustomEventCtor = window.CustomEvent;
+    dispatchEvent = window.EventTarget.prototype.dispatchEvent;
+    stopEvent = Event.prototype.stopImmediatePropagation;
+    eventDetail = Object.getOwnPropertyDescriptor(CustomEventCtor.prototype, 'detail').get;
+  }
 
   // Brand checks that also hold for values made in another frame, where
   // instanceof fails.
@@ -191,8 +215,98 @@
     });
   }
 
+  // Script replies. The engine carries no byte arrays across a script message
+  // and its reply, so bytes go as texts of one character per byte (never
+  // base64), and JSON results come as their text, parsed here once, which
+  // keeps their key order (the engine's own objects lose it).
+  // Numbers from a random start: a call the page makes by hand (it cannot
+  // have the key, so it is refused) must not share its answer's number with
+  // one of ours.
+  var nextCall = replyTransport ? window.crypto.getRandomValues(new Uint32Array(1))[0] * 1024 : 0;
+  var pendingCalls = createObject(null);
+  var kBytesPerPiece = 8192;
+
+  // What fetch would send for a byte payload: an array goes as its text.
+  function payloadBytes(payload) {
+    if (isArray(payload)) return applyFunction(encodeUtf8, utf8Encoder, ['' + payload]);
+    if (isArrayBuffer(payload)) return new Uint8ArrayCtor(payload);
+    return new Uint8ArrayCtor(payload.buffer, payload.byteOffset, payload.byteLength);
+  }
+
+  function bytesAsText(bytes) {
+    var pieces = [];
+    for (var i = 0; i < bytes.length; i += kBytesPerPiece) {
+      pieces[pieces.length] = applyFunction(fromCharCode, null, applyFunction(subarray, bytes, [i, i + kBytesPerPiece]));
+    }
+    return applyFunction(joinArray, pieces, ['']);
+  }
+
+  function textAsBuffer(text, start) {
+    var size = text.length - start;
+    var bytes = new Uint8ArrayCtor(size);
+    for (var i = 0; i < size; i++) bytes[i] = applyFunction(charCodeAt, text, [start + i]);
+    return bytes.buffer;
+  }
+
+  function sendByReply(message) {
+    var payload = message.payload;
+    var bytes = isBytePayload(payload) ? bytesAsText(payloadBytes(payload)) : null;
+    var record = createObject(null);
+    record.cmd = message.cmd;
+    record.callback = message.callback;
+    record.error = message.error;
+    record.payload = bytes === null ? payload : null;
+    record.options = message.options ? assign(createObject(null), message.options) : null;
+    record.invokeKey = invokeKey;
+    var detail = createObject(null);
+    detail.record = encodeJson(record);  // first: a payload JSON cannot hold rejects the call here
+    detail.bytes = bytes;
+    detail.id = ++nextCall;
+    pendingCalls[detail.id] = message;
+    applyFunction(dispatchEvent, window, [new CustomEventCtor(replyTransport.call, { detail: detail })]);
+  }
+
+  function settle(message, answer) {
+    if (typeof answer !== 'string' || answer.length === 0) {
+      warn('[sash] a call to ' + message.cmd + ' got no answer from the native side');
+      return;
+    }
+    var kind = answer[0];
+    if (kind === 'b') {
+      deliver(message.callback, textAsBuffer(answer, 1));
+      return;
+    }
+    var text = applyFunction(sliceText, answer, [1]);
+    if (kind === 'c') {
+      logError(text);
+    } else if (kind === 'e') {
+      deliver(message.error, parseJson(text));
+    } else if (message.cmd === channelFetchCommand) {
+      // A channel's data is bytes whatever the answer calls it.
+      deliver(message.callback, applyFunction(encodeUtf8, utf8Encoder, [text]).buffer);
+    } else {
+      deliver(message.callback, parseJson(text));
+    }
+  }
+
+  if (replyTransport) {
+    // Capture phase, added before any page script: the page's own listeners
+    // never see an answer.
+    window.addEventListener(replyTransport.answer, function (event) {
+      applyFunction(stopEvent, event, []);
+      var detail = applyFunction(eventDetail, event, []);
+      if (!detail) return;
+      var message = pendingCalls[detail.id];
+      if (!message) return;  // not a call of this document
+      delete pendingCalls[detail.id];
+      settle(message, detail.answer);
+    }, true);
+  }
+
   bridge.postMessage = function postMessage(message) {
-    if (endpointFailed) {
+    if (replyTransport) {
+      sendByReply(message);
+    } else if (endpointFailed) {
       sendByMessage(message);
     } else {
       sendByEndpoint(message);

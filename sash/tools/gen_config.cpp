@@ -228,7 +228,8 @@ int run_config(const std::vector<std::string>& args) {
     code += "  c.main_binary_name = " + cpp_string(r.string(root["mainBinaryName"], "mainBinaryName")) + ";\n";
 
   const json& app = r.object(root, "app", "(top level)");
-  r.only_keys(app, {"windows", "security", "trayIcon", "withGlobalApi", "macOSPrivateApi", "enableGTKAppId"}, "app");
+  r.only_keys(app, {"windows", "security", "trayIcon", "withGlobalApi", "macOSPrivateApi", "enableGTKAppId",
+                   "bridgeTransport"}, "app");
   if (app.contains("windows")) {
     if (!app["windows"].is_array()) r.fail("app.windows", "expected a list");
     std::set<std::string> labels;
@@ -281,6 +282,13 @@ int run_config(const std::vector<std::string>& args) {
     code += std::string("  c.app.with_global_api = ") + (r.boolean(app["withGlobalApi"], "app.withGlobalApi") ? "true" : "false") + ";\n";
   if (app.contains("macOSPrivateApi"))
     code += std::string("  c.app.macos_private_api = ") + (r.boolean(app["macOSPrivateApi"], "app.macOSPrivateApi") ? "true" : "false") + ";\n";
+  if (app.contains("bridgeTransport")) {
+    const std::string transport = r.string(app["bridgeTransport"], "app.bridgeTransport");
+    if (transport == "scriptMessageReply")
+      code += "  c.app.bridge_transport = BridgeTransport::script_message_reply;\n";
+    else if (transport != "endpoint")
+      r.fail("app.bridgeTransport", "\"" + transport + "\" is not a transport: use \"endpoint\" or \"scriptMessageReply\"");
+  }
   if (app.contains("enableGTKAppId"))
     code += std::string("  c.app.enable_gtk_app_id = ") + (r.boolean(app["enableGTKAppId"], "app.enableGTKAppId") ? "true" : "false") + ";\n";
 

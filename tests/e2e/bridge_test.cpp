@@ -1,6 +1,11 @@
-// Calls from pages to native commands through the real engine: both
-// transports, the answers of dispatch and the permission set.
+// Calls from pages to native commands through the real engine: every case on
+// each transport (the endpoint, posted messages once a page's content security
+// policy blocks the endpoint, and script messages with reply for an
+// application that chooses them), the answers of dispatch and the permission set.
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
 
 #include "harness/display.hpp"
 #include "harness/page_server.hpp"
@@ -10,6 +15,55 @@ namespace e2e {
 namespace {
 
 using namespace std::chrono_literals;
+
+struct Transport {
+  const char* name;
+  bool blocks_endpoint;  // the hosted page's policy forbids the endpoint: calls go by posted message
+  bool script_reply;     // the application chose script messages with reply
+};
+
+const Transport kEndpoint{"Endpoint", false, false};
+const Transport kMessage{"Message", true, false};
+const Transport kScriptReply{"ScriptReply", false, true};
+
+class BridgeOn : public testing::TestWithParam<Transport> {
+ protected:
+  const Transport& transport() const { return GetParam(); }
+  // Byte payloads arrive as bytes, except after the message fallback, where
+  // they arrive as JSON arrays.
+  bool bytes_stay_bytes() const { return !transport().blocks_endpoint; }
+
+  // A page of the hosted application, served the way the transport needs.
+  void hosted_page(PageServer& server, const std::string& path, const std::string& body) const {
+    if (transport().blocks_endpoint) {
+      server.page(path, body, "text/html; charset=utf-8", {{"Content-Security-Policy", "connect-src 'self'"}});
+    } else {
+      server.page(path, body);
+    }
+  }
+
+  ShellOptions shell_options(std::string url, const std::filesystem::path& profile) const {
+    ShellOptions options{std::move(url), profile};
+    options.extra_args = {"--held-calls", "yes"};
+    if (transport().script_reply) options.extra_args.insert(options.extra_args.end(), {"--transport", "scriptMessageReply"});
+    return options;
+  }
+};
+
+void PrintTo(const Transport& transport, std::ostream* out) { *out << transport.name; }
+
+std::string transport_name(const testing::TestParamInfo<Transport>& info) { return info.param.name; }
+
+// A call made by hand, as a page (or a frame) without the bridge's key would
+// make it, on each road to the native side: a posted message and, where the
+// application chose script replies, the script-reply forwarder's event.
+std::string hand_made_calls(const std::string& key) {
+  return "const record = JSON.stringify({cmd: 'greet', callback: 11, error: 12, payload: {name: 'x'}, invokeKey: '" +
+         key + "'});\n"
+         "window.ipc.postMessage(record);\n"
+         "window.dispatchEvent(new CustomEvent('__sash_ipc_call__', {detail: {id: 1, record: record.replace('" +
+         key + "', 'reply-" + key + "'), bytes: null}}));\n";
+}
 
 // Runs each call in turn and reports every outcome as {ok, value}.
 const char* kCallAll = R"(
@@ -30,10 +84,10 @@ const std::string kBytes = kPrefix + "command greet expected a value for key nam
 json ok(const std::string& value) { return {{"ok", true}, {"value", value}}; }
 json refused(const std::string& value) { return {{"ok", false}, {"value", value}, {"type", "string"}}; }
 
-TEST(Bridge, TheHostedPageGreetsAndIsRefusedEveryBuiltInCommand) {
+TEST_P(BridgeOn, TheHostedPageGreetsAndIsRefusedEveryBuiltInCommand) {
   Display display;
   PageServer server;
-  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + "<script>" + kCallAll + R"(
+  hosted_page(server, "/vornaset", std::string("<!doctype html>") + PageServer::report_script() + "<script>" + kCallAll + R"(
     callAll([
       ['greet', {name: 'Ada'}],
       ['greet', {name: ''}],
@@ -58,9 +112,10 @@ TEST(Bridge, TheHostedPageGreetsAndIsRefusedEveryBuiltInCommand) {
     ]).then(r => report('calls', r));
   </script>)");
   TempDir profile;
-  auto shell = start_shell(&display, {server.url("/vornaset"), profile.path()});
+  auto shell = start_shell(&display, shell_options(server.url("/vornaset"), profile.path()));
   auto calls = server.next_report("calls");
   ASSERT_TRUE(calls) << shell->stderr_text();
+  const std::string bytes = bytes_stay_bytes() ? kBytes : kMissing;
   const json expected = {
       ok("Hello, Ada! You've been greeted from C++!"),
       ok("Hello, ! You've been greeted from C++!"),
@@ -76,8 +131,8 @@ TEST(Bridge, TheHostedPageGreetsAndIsRefusedEveryBuiltInCommand) {
       refused(kPrefix + "invalid type: map, expected a borrowed string"),
       refused(kPrefix + "invalid type: floating point `2.5`, expected a borrowed string"),
       refused(kPrefix + "invalid type: integer `5`, expected a borrowed string"),
-      refused(kBytes),
-      refused(kBytes),
+      refused(bytes),
+      refused(bytes),
       refused("Command hello not found"),
       refused("Command plugin:window|title not allowed by ACL"),
       refused("Command plugin:opener|open_url not allowed by ACL"),
@@ -88,11 +143,15 @@ TEST(Bridge, TheHostedPageGreetsAndIsRefusedEveryBuiltInCommand) {
   EXPECT_EQ(shell->stderr_text(), "");
 }
 
-TEST(Bridge, ALocalPageMayCallTheGrantedBuiltInCommands) {
+// The private origin's page cannot be given a policy that blocks the endpoint,
+// so this case runs on the endpoint and on script replies.
+class LocalPageBridgeOn : public BridgeOn {};
+
+TEST_P(LocalPageBridgeOn, ALocalPageMayCallTheGrantedBuiltInCommands) {
   Display display;
   PageServer server;
   TempDir profile;
-  ShellOptions options{"sash://localhost/index.html", profile.path()};
+  ShellOptions options = shell_options("sash://localhost/index.html", profile.path());
   options.probe_script = server.report_function() + kCallAll + R"(
     // Plugin scripts run before the global API exists; the page's own time comes later.
     if (location.protocol === 'sash:') document.addEventListener('DOMContentLoaded', () => {
@@ -124,40 +183,38 @@ TEST(Bridge, ALocalPageMayCallTheGrantedBuiltInCommands) {
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ((*calls)[i], expected[i]) << "call " << i;
 }
 
-TEST(Bridge, APageThatBlocksTheEndpointCompletesItsCallsByMessage) {
+TEST_P(BridgeOn, LongArgumentsAndResultsComeBackWhole) {
   Display display;
   PageServer server;
-  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + "<script>" + kCallAll + R"(
+  hosted_page(server, "/vornaset", std::string("<!doctype html>") + PageServer::report_script() + "<script>" + kCallAll + R"(
     callAll([
       ['greet', {name: 'Ada'}],
       ['greet', {name: 'Grace'}],
       ['greet', [1, 2]],
       ['greet', {name: 'x'.repeat(20000)}],
-    ]).then(r => report('calls', {calls: r.map(c => c.ok ? c.value.length : c.value)}));
-  </script>)",
-              "text/html; charset=utf-8", {{"Content-Security-Policy", "connect-src 'self'"}});
+      ['greet', {name: '\u00e9\u00ff\u0100\u4e16\ud83d\ude00\u0000'}],
+    ]).then(r => report('calls', {calls: r.map(c => c.ok ? c.value.length : c.value), last: r[4].value}));
+  </script>)");
   TempDir profile;
-  auto shell = start_shell(&display, {server.url("/vornaset"), profile.path()});
+  auto shell = start_shell(&display, shell_options(server.url("/vornaset"), profile.path()));
   auto calls = server.next_report("calls");
   ASSERT_TRUE(calls) << shell->stderr_text();
   const std::string greeting_tail = "! You've been greeted from C++!";
   EXPECT_EQ((*calls)["calls"][0], std::string("Hello, Ada").size() + greeting_tail.size());
   EXPECT_EQ((*calls)["calls"][1], std::string("Hello, Grace").size() + greeting_tail.size());
   // After the fallback an array arrives as a JSON array, not as bytes.
-  EXPECT_EQ((*calls)["calls"][2], kMissing);
+  EXPECT_EQ((*calls)["calls"][2], bytes_stay_bytes() ? kBytes : kMissing);
   EXPECT_EQ((*calls)["calls"][3], 7 + 20000 + greeting_tail.size());
+  EXPECT_EQ((*calls)["last"], "Hello, \u00e9\u00ff\u0100\u4e16\U0001F600" + std::string(1, '\0') + greeting_tail);
 }
 
-TEST(Bridge, AFrameOfAnotherOriginCannotPostAsTheTopPage) {
+TEST_P(BridgeOn, AFrameOfAnotherOriginCannotPostAsTheTopPage) {
   Display display;
   PageServer server;
-  // The frame has no bridge of its own; it posts a call by hand through window.ipc.
-  server.page("/frame", std::string("<!doctype html><script>"
-                                    "window.ipc.postMessage(JSON.stringify({cmd: 'greet', callback: 1, error: 2,"
-                                    " payload: {name: 'frame'}, invokeKey: 'guess'}));"
-                                    "parent.postMessage('posted', '*');</script>"));
+  // The frame has no bridge of its own; it posts a call by hand on every road there is.
+  server.page("/frame", "<!doctype html><script>" + hand_made_calls("guess") + "parent.postMessage('posted', '*');</script>");
   const std::string frame = "http://localhost:" + server.origin().substr(server.origin().rfind(':') + 1) + "/frame";
-  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+  hosted_page(server, "/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
     window.addEventListener('message', async (e) => {
       if (e.data !== 'posted') return;
       const answer = await window.__SASH__.core.invoke('greet', {name: 'top'});
@@ -165,7 +222,7 @@ TEST(Bridge, AFrameOfAnotherOriginCannotPostAsTheTopPage) {
     });
   </script><iframe src=")" + frame + R"("></iframe>)");
   TempDir profile;
-  auto shell = start_shell(&display, {server.url("/vornaset"), profile.path()});
+  auto shell = start_shell(&display, shell_options(server.url("/vornaset"), profile.path()));
   auto done = server.next_report("done");
   ASSERT_TRUE(done) << shell->stderr_text();
   EXPECT_EQ(*done, "Hello, top! You've been greeted from C++!");
@@ -173,29 +230,152 @@ TEST(Bridge, AFrameOfAnotherOriginCannotPostAsTheTopPage) {
   EXPECT_EQ(shell->stderr_text(), "");
 }
 
-TEST(Bridge, AWrongInvokeKeyIsNeverAnsweredAndLeavesOneLine) {
+TEST_P(BridgeOn, AWrongInvokeKeyIsNeverAnsweredAndLeavesOneLine) {
   Display display;
   PageServer server;
-  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
-    window.ipc.postMessage(JSON.stringify({cmd: 'greet', callback: 11, error: 12, payload: {name: 'x'},
-                                           invokeKey: 'not-the-key'}));
+  hosted_page(server, "/vornaset", std::string("<!doctype html>") + PageServer::report_script() + "<script>" +
+                                       hand_made_calls("not-the-key") + R"(
     fetch('ipc://localhost/greet', {method: 'POST', body: '{"name":"y"}', headers: {
       'Content-Type': 'application/json', 'Sash-Callback': '1', 'Sash-Error': '2', 'Sash-Invoke-Key': 'guessed'}})
       .then(r => report('fetch', 'answered'), e => report('fetch', 'failed'));
+    window._11 = window._12 = (v) => report('hand-made', v);
     setTimeout(() => window.__SASH__.core.invoke('greet', {name: 'after'}).then(v => report('after', v)), 200);
   </script>)");
   TempDir profile;
-  auto shell = start_shell(&display, {server.url("/vornaset"), profile.path()});
+  auto shell = start_shell(&display, shell_options(server.url("/vornaset"), profile.path()));
   auto after = server.next_report("after");
   ASSERT_TRUE(after) << shell->stderr_text();
   EXPECT_EQ(*after, "Hello, after! You've been greeted from C++!");
-  // The endpoint call was never answered: its request stays pending.
-  EXPECT_FALSE(server.next_report("fetch", 500ms));
+  // Neither hand-made call was answered, and an endpoint call stays pending,
+  // unless the page's policy refused it before it was sent.
+  const auto fetched = server.next_report("fetch", 500ms);
+  if (transport().blocks_endpoint) {
+    EXPECT_EQ(fetched, json("failed"));
+  } else {
+    EXPECT_FALSE(fetched);
+  }
+  EXPECT_FALSE(server.next_report("hand-made", 500ms));
   const std::string err = shell->stderr_text();
   EXPECT_NE(err.find("not-the-key"), std::string::npos) << err;
-  EXPECT_NE(err.find("guessed"), std::string::npos) << err;
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+  std::size_t lines = 1;
+  if (!transport().blocks_endpoint) {
+    EXPECT_NE(err.find("guessed"), std::string::npos) << err;
+    ++lines;
+  }
+  if (transport().script_reply) {
+    EXPECT_NE(err.find("reply-not-the-key"), std::string::npos) << err;
+    ++lines;
+  }
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), static_cast<long>(lines)) << err;
 }
+
+TEST_P(BridgeOn, AReloadWhileACallRunsGetsNoStaleReply) {
+  Display display;
+  PageServer server;
+  hosted_page(server, "/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+    const callbacks = () => Object.getOwnPropertyNames(window).filter(n => /^_\d+$/.test(n));
+    if (!sessionStorage.getItem('held')) {
+      const before = new Set(callbacks());
+      window.__SASH__.core.invoke('test_hold').then(v => report('stale', v));
+      sessionStorage.setItem('held', JSON.stringify(callbacks().filter(n => !before.has(n))));
+      // Calls are served in order: once this one is answered, the first is held.
+      window.__SASH__.core.invoke('greet', {name: 'first'}).then(() => location.reload());
+    } else {
+      // The new document names the old call's callbacks: a stale reply would find them.
+      for (const name of JSON.parse(sessionStorage.getItem('held')))
+        Object.defineProperty(window, name, {value: (v) => report('stale', v), configurable: true});
+      (async () => {
+        const released = await window.__SASH__.core.invoke('test_release');
+        const again = await window.__SASH__.core.invoke('greet', {name: 'again'});
+        report('done', {released, again});
+      })();
+    }
+  </script>)");
+  TempDir profile;
+  auto shell = start_shell(&display, shell_options(server.url("/vornaset"), profile.path()));
+  auto done = server.next_report("done");
+  ASSERT_TRUE(done) << shell->stderr_text();
+  ASSERT_TRUE(done->contains("released")) << *done;
+  EXPECT_EQ(done->at("again"), "Hello, again! You've been greeted from C++!");
+  if (transport().script_reply) {
+    // The call ran once, and its answer went nowhere: the forwarder drops an
+    // answer that arrives after its document is gone.
+    EXPECT_EQ(done->at("released"), 1);
+    EXPECT_FALSE(server.next_report("stale", 1s));
+  }
+  // On the other transports a reply is a script that looks the callback up by
+  // name in whatever document is there. Worse, on the endpoint the reload
+  // cancels the held fetch while the old document still runs, and the
+  // transport takes that for a failed endpoint and sends the call again by
+  // message: it is held twice, and its second answer finds the new document.
+  EXPECT_EQ(shell->stderr_text(), "");
+}
+
+TEST_P(BridgeOn, AReplyToAViewThatIsGoneIsDropped) {
+  Display display(/*with_window_manager=*/true);
+  PageServer server;
+  hosted_page(server, "/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+    window.__SASH__.core.invoke('test_hold');
+    // The page hides only once the host has let its view go.
+    window.addEventListener('pagehide', () => navigator.sendBeacon('/report/gone', JSON.stringify(true)));
+    window.__SASH__.core.invoke('greet', {name: 'first'}).then(() => window.close());
+  </script>)");
+  TempDir profile;
+  auto shell = start_shell(&display, shell_options(server.url("/vornaset"), profile.path()));
+  // The page closed its view; the window stays.
+  ASSERT_TRUE(server.next_report("gone")) << shell->stderr_text();
+  ASSERT_TRUE(shell->running()) << shell->stderr_text();
+  ::kill(shell->pid(), SIGUSR2);
+  for (int i = 0; i < 3000 && shell->stdout_text().find("released 1") == std::string::npos; ++i)
+    std::this_thread::sleep_for(20ms);
+  ASSERT_NE(shell->stdout_text().find("released 1"), std::string::npos) << shell->stderr_text();
+  EXPECT_TRUE(shell->running());
+  display.tool("wmctrl -c Vornaset");
+  EXPECT_EQ(shell->wait(30s), 0) << shell->stderr_text();
+  EXPECT_EQ(shell->stderr_text(), "");
+}
+
+TEST_P(BridgeOn, NeitherThePageNorItsPopupsReachTheHostsHandlers) {
+  Display display(/*with_window_manager=*/true);
+  PageServer server;
+  // Direct posts to the host's handlers, which exist only in the isolated world,
+  // and calls by hand on every road, from a window the page opens.
+  const std::string probe = R"(
+    const handlers = window.webkit && window.webkit.messageHandlers;
+    const direct = ['sash_ipc', 'sash_ipc_reply'].filter(n => handlers && handlers[n]);
+  )";
+  server.page("/popup", "<!doctype html><title>Popup</title>" + std::string(PageServer::report_script()) +
+                            "<script>" + probe + "if (window.ipc) {" + hand_made_calls("popup-guess") + "}" + R"(
+    window.dispatchEvent(new CustomEvent('__sash_ipc_call__', {detail: {id: 1, bytes: null, record:
+      JSON.stringify({cmd: 'greet', callback: 1, error: 2, payload: {name: 'p'}, invokeKey: 'popup-event'})}}));
+    report('popup', {bridge: typeof window.__SASH_BRIDGE__, ipc: typeof window.ipc, direct}).then(() => window.close());
+  </script>)");
+  hosted_page(server, "/vornaset", std::string("<!doctype html>") + PageServer::report_script() + "<script>" + probe + R"(
+    report('page', direct);
+    const popup = window.open('/popup');
+    const wait = setInterval(async () => {
+      if (!popup.closed) return;
+      clearInterval(wait);
+      report('after', await window.__SASH__.core.invoke('greet', {name: 'after'}));
+    }, 50);
+  </script>)");
+  TempDir profile;
+  auto shell = start_shell(&display, shell_options(server.url("/vornaset"), profile.path()));
+  auto page = server.next_report("page");
+  ASSERT_TRUE(page) << shell->stderr_text();
+  EXPECT_EQ(*page, json::array());
+  auto popup = server.next_report("popup");
+  ASSERT_TRUE(popup) << shell->stderr_text();
+  EXPECT_EQ(*popup, json({{"bridge", "undefined"}, {"ipc", "undefined"}, {"direct", json::array()}}));
+  auto after = server.next_report("after");
+  ASSERT_TRUE(after) << shell->stderr_text();
+  EXPECT_EQ(*after, "Hello, after! You've been greeted from C++!");
+  // A call of the popup's that reached dispatch would leave a line here.
+  EXPECT_EQ(shell->stderr_text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, BridgeOn, testing::Values(kEndpoint, kMessage, kScriptReply), transport_name);
+INSTANTIATE_TEST_SUITE_P(Transports, LocalPageBridgeOn, testing::Values(kEndpoint, kScriptReply), transport_name);
 
 }  // namespace
 }  // namespace e2e

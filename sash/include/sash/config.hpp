@@ -81,6 +81,11 @@ struct WindowConfig {
   bool javascript_disabled = false;
 };
 
+// How page calls reach the native side. The endpoint (with posted messages as
+// its fallback) is the default; script messages with reply are an opt-in of
+// our own (configuration key app.bridgeTransport, "scriptMessageReply").
+enum class BridgeTransport { endpoint, script_message_reply };
+
 struct AppConfig {
   std::vector<WindowConfig> windows;
   std::optional<std::string> csp;
@@ -96,6 +101,7 @@ struct AppConfig {
   bool with_global_api = true;
   bool macos_private_api = false;
   bool enable_gtk_app_id = false;
+  BridgeTransport bridge_transport = BridgeTransport::endpoint;
 };
 
 struct BuildConfig {

@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,15 @@ class WebViewServices {
   // A message a page posted; `evaluate` runs a script in that page, on any thread.
   virtual void receive_message(const CallSource& view, const std::string& text, const Url& page,
                                std::function<void(std::string script)> evaluate) = 0;
+  // The transport the page scripts use; with script replies the host serves
+  // receive_reply_call.
+  virtual BridgeTransport bridge_transport() = 0;
+  // A call that came as a script message: its record text, its bytes when the
+  // payload is bytes, and the posting frame's address. `answer` runs exactly
+  // once, possibly later, on any thread, with the reply's text for the page
+  // (see sash/bridge/reply_message.hpp).
+  virtual void receive_reply_call(const CallSource& view, const std::string& record, std::optional<Bytes> bytes,
+                                  const Url& page, std::function<void(std::string answer)> answer) = 0;
   // Whether a view may go to `address`, the engine's text of the target. An
   // address that does not parse is refused.
   virtual bool allow_navigation(const CallSource& view, std::string_view address) = 0;

@@ -7,6 +7,7 @@
 #include "sash/asset_handler.hpp"
 #include "sash/bridge/endpoint.hpp"
 #include "sash/bridge/posted_message.hpp"
+#include "sash/bridge/reply_message.hpp"
 #include "sash/bridge/reply_script.hpp"
 #include "sash/fatal.hpp"
 
@@ -70,6 +71,7 @@ std::vector<PageScript> App::page_scripts(const CallSource& view) {
   inputs.params.webview_label = view.webview_label;
   inputs.params.use_https_scheme = entry && entry->use_https_scheme;
   inputs.params.freeze_prototype = context_.config.app.freeze_prototype;
+  inputs.params.script_message_reply = context_.config.app.bridge_transport == BridgeTransport::script_message_reply;
   inputs.plugin_scripts = core_->plugin_scripts();
   inputs.global_api_scripts = context_.global_api_scripts;
   inputs.with_global_api = context_.config.app.with_global_api;
@@ -114,6 +116,20 @@ void App::receive_message(const CallSource& view, const std::string& text, const
                                [evaluate = std::move(evaluate), callback, error](Reply reply) {
                                  evaluate(bridge::reply_script(reply, callback, error));
                                });
+}
+
+BridgeTransport App::bridge_transport() { return context_.config.app.bridge_transport; }
+
+void App::receive_reply_call(const CallSource& view, const std::string& record, std::optional<Bytes> bytes,
+                             const Url& page, std::function<void(std::string)> answer) {
+  auto call = bridge::read_reply_call(record, std::move(bytes), page);
+  if (!call) {
+    answer(bridge::console_answer(call.error()));
+    return;
+  }
+  core_->dispatcher().dispatch(std::move(*call), view, [answer = std::move(answer)](Reply reply) {
+    answer(bridge::reply_answer(reply));
+  });
 }
 
 bool App::allow_navigation(const CallSource&, std::string_view address) {

@@ -8,9 +8,15 @@
 //   --known-key yes                the invoke key is drawn from known_key_bytes, so a test
 //                                  can look for it where it must never appear
 //   --print-invoke-key yes         print the run's invoke key, so a test can look for it where it must not be
+//   --transport scriptMessageReply the configuration's bridge transport (app.bridgeTransport) set so
+//   --held-calls yes               two commands more: test_hold is answered only when test_release runs,
+//                                  which answers every held call with "released" and itself with their count;
+//                                  SIGUSR2 releases them too (on the main loop) and prints "released <count>"
+#include <glib-unix.h>
 #include <pthread.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -18,7 +24,9 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "greet.hpp"
 #include "known_key.hpp"
 #include "lib.hpp"
 #include "sash/fatal.hpp"
@@ -61,6 +69,41 @@ class ProbePlugin : public sash::Plugin {
   std::string script_;
 };
 
+// Calls that stay unanswered until the test lets them go: a page can reload
+// or close while they run.
+std::mutex held_mutex;
+std::vector<sash::Resolver> held;
+
+std::size_t release_held_calls() {
+  std::vector<sash::Resolver> released;
+  {
+    std::lock_guard lock(held_mutex);
+    released.swap(held);
+  }
+  for (const auto& call : released) call.resolve("released");
+  return released.size();
+}
+
+bool held_calls(sash::Invocation& invocation, const sash::Resolver& resolver) {
+  if (invocation.call.command == "test_hold") {
+    std::lock_guard lock(held_mutex);
+    held.push_back(resolver);
+    return true;
+  }
+  if (invocation.call.command == "test_release") {
+    resolver.resolve(release_held_calls());
+    return true;
+  }
+  return vornaset::command_table(invocation, resolver);
+}
+
+// For calls whose page (or view) is gone, so no page can release them.
+gboolean release_on_signal(gpointer) {
+  std::printf("released %zu\n", release_held_calls());
+  std::fflush(stdout);
+  return G_SOURCE_CONTINUE;
+}
+
 void show_context_thread() {
   pthread_attr_t attr;
   std::size_t stack = 0;
@@ -100,6 +143,10 @@ int main(int argc, char** argv) {
   }
   if (options["--record-opens"] == "yes")
     builder.plugin(sash::opener::make_plugin(std::make_shared<RecordingLauncher>()));  // replaces the real one
+  if (options["--held-calls"] == "yes") {
+    builder.invoke_handler(held_calls);
+    g_unix_signal_add(SIGUSR2, release_on_signal, nullptr);
+  }
   if (!options["--probe"].empty()) {
     std::ostringstream script;
     script << std::ifstream(options["--probe"]).rdbuf();
@@ -110,6 +157,8 @@ int main(int argc, char** argv) {
     if (options["--show-context-thread"] == "yes") show_context_thread();
     if (failure == "context") return sash::fail("the configuration could not be read");
     auto context = sash::generated_context();
+    if (context && options["--transport"] == "scriptMessageReply")
+      context->config.app.bridge_transport = sash::BridgeTransport::script_message_reply;
     if (context && !url.empty()) {
       auto parsed = sash::Url::parse(url);
       if (!parsed) return sash::fail("--url: " + parsed.error());

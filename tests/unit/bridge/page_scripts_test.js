@@ -508,6 +508,161 @@ test('window.ipc passes texts to the host through the forwarder only', async () 
   assert.strictEqual(JSON.parse(inner.posted[0]).top, false);
 });
 
+// ---- script replies -----------------------------------------------------------
+
+// A browser's CustomEvent keeps `detail` behind a getter on its prototype.
+class ReplyCustomEvent extends Event {
+  constructor(type, init = {}) {
+    super(type, init);
+    this.heldDetail = init.detail ?? null;
+  }
+  get detail() { return this.heldDetail; }
+}
+
+// A page whose application chose script replies: the page's world (the bridge
+// scripts) and the isolated world (the reply forwarder) share one event
+// target, as a frame's two worlds share its window. The host's handler records
+// each message with the function that answers it.
+function makeReplyPage() {
+  const frame = new EventTarget();
+  const messages = [];
+  Object.assign(frame, {
+    CustomEvent: ReplyCustomEvent,
+    location: { href: 'http://app.example.com/vornaset' },
+    document: {},
+    __SASH_VIEW_ID__: 7,
+    webkit: { messageHandlers: { sash_ipc_reply: { postMessage: (value) => new Promise((resolve) => {
+      messages.push({ value, envelope: JSON.parse(value.envelope), answer: resolve });
+    }) } } },
+  });
+  frame.top = frame;
+  vm.runInContext(S.reply_forwarder, vm.createContext({ window: frame, JSON, CustomEvent: ReplyCustomEvent }));
+
+  const page = { warnings: [], errors: [], messages, frame };
+  const sandbox = {
+    console: {
+      warn: (...args) => page.warnings.push(args.join(' ')),
+      error: (...args) => page.errors.push(args.join(' ')),
+      log: () => {},
+    },
+    crypto: webcrypto,
+    Headers,
+    Response,
+    TextEncoder,
+    Event,
+    CustomEvent: ReplyCustomEvent,
+    EventTarget: { prototype: { dispatchEvent(event) { return frame.dispatchEvent(event); } } },
+    addEventListener: (...args) => frame.addEventListener(...args),
+    fetch: () => { throw new Error('script replies never fetch'); },
+    setInterval: () => 0,
+    clearInterval: () => {},
+    ipc: Object.freeze({ postMessage: () => { throw new Error('script replies never post'); } }),
+  };
+  const context = vm.createContext(sandbox);
+  vm.runInContext('var window = globalThis;', context);
+  page.run = (code) => vm.runInContext(code, context);
+  for (const name of ['marker', 'transport_reply', 'metadata', 'init']) page.run(S[name]);
+  page.run(S.global_api);
+  page.window = vm.runInContext('window', context);
+  page.api = page.window.__SASH__;
+  return page;
+}
+
+test('script replies send the posted-message record, stamped by the isolated world', async () => {
+  const page = makeReplyPage();
+  page.api.core.invoke('greet', { name: 'Ada' }, { headers: { 'X-A': '1' } });
+  await settle();
+  assert.strictEqual(page.messages.length, 1);
+  const { value, envelope } = page.messages[0];
+  assert.strictEqual(value.bytes, null);
+  assert.deepStrictEqual({ url: envelope.url, top: envelope.top, view: envelope.view },
+                         { url: 'http://app.example.com/vornaset', top: true, view: 7 });
+  const record = JSON.parse(envelope.message);
+  assert.deepStrictEqual(record, {
+    cmd: 'greet',
+    callback: record.callback,
+    error: record.error,
+    payload: { name: 'Ada' },
+    options: { headers: { 'X-A': '1' } },
+    invokeKey: dump.invokeKey,
+  });
+  assert.ok(hasGlobal(page, record.callback) && hasGlobal(page, record.error));
+});
+
+test('script replies hand every kind of answer to the right callback', async () => {
+  for (const c of dump.answers) {
+    const page = makeReplyPage();
+    const call = page.api.core.invoke('x', {}).then((v) => ({ ok: true, v }), (v) => ({ ok: false, v }));
+    await settle();
+    page.messages[0].answer(c.answer);
+    const got = await call;
+    assert.strictEqual(got.ok, c.ok, c.name);
+    // Values of the page's realm, compared by content.
+    const value = got.v instanceof page.window.ArrayBuffer
+      ? Array.from(new Uint8Array(got.v)) : JSON.parse(JSON.stringify(got.v));
+    assert.deepStrictEqual(value, c.expect, c.name);
+    // Key order as the native side wrote it.
+    if (c.name === 'long object') assert.deepStrictEqual(Object.keys(got.v), Object.keys(c.expect));
+  }
+});
+
+test('byte payloads go as one character per byte, never base64, both ways', async () => {
+  const page = makeReplyPage();
+  const every = new Uint8Array(256).map((_, i) => i);
+  const echoed = page.api.core.invoke('echo', every);
+  page.api.core.invoke('echo', every.buffer);
+  page.api.core.invoke('echo', new DataView(every.buffer, 254, 2));
+  page.api.core.invoke('echo', [4, 5]);  // what fetch would send: the array's text
+  await settle();
+  assert.deepStrictEqual(page.messages.map((m) => m.value.bytes),
+                         [dump.everyByteText, dump.everyByteText, '\u00fe\u00ff', '4,5']);
+  for (const m of page.messages) assert.strictEqual(JSON.parse(m.envelope.message).payload, null);
+  page.messages[0].answer('b' + dump.everyByteText);
+  assert.deepStrictEqual(Array.from(new Uint8Array(await echoed)), Array.from(every));
+});
+
+test('an unreadable call is written to the console and its callbacks stay', async () => {
+  const page = makeReplyPage();
+  page.api.core.invoke('x', {});
+  await settle();
+  const record = JSON.parse(page.messages[0].envelope.message);
+  page.messages[0].answer(dump.consoleAnswer);
+  await settle();
+  assert.deepStrictEqual(page.errors, ['JSON error: expected value at line 1 column 1']);
+  assert.ok(hasGlobal(page, record.callback));
+});
+
+test('an answer that arrives after the frame moved to another document is dropped', async () => {
+  const page = makeReplyPage();
+  const first = page.api.core.invoke('x', {});
+  await settle();
+  page.frame.document = {};  // the frame's next document
+  page.messages[0].answer('j"stale"');
+  await settle();
+  assert.strictEqual(await Promise.race([first, Promise.resolve('pending')]), 'pending');
+});
+
+test('answers reach only the call that asked, and never the page', async () => {
+  const page = makeReplyPage();
+  const seen = [];
+  page.frame.addEventListener('__sash_ipc_answer__', (e) => seen.push(e.detail), true);
+  page.frame.addEventListener('__sash_ipc_call__', (e) => seen.push(e.detail), true);
+  const first = page.api.core.invoke('x', {});
+  await settle();
+  // An answer for no call of this document, and an engine answer that is not ours.
+  page.frame.dispatchEvent(new ReplyCustomEvent('__sash_ipc_answer__', { detail: { id: 99, answer: 'j1' } }));
+  page.messages[0].answer(undefined);
+  await settle();
+  assert.strictEqual(page.warnings.length, 1);
+  assert.match(page.warnings[0], /got no answer/);
+  assert.deepStrictEqual(seen, []);
+  const second = page.api.core.invoke('x', {});
+  await settle();
+  page.messages[1].answer('j"two"');
+  assert.strictEqual(await second, 'two');
+  assert.strictEqual(await Promise.race([first, Promise.resolve('pending')]), 'pending');
+});
+
 // ---- runner -----------------------------------------------------------------
 
 // A test that awaits something that never happens would otherwise let node

@@ -4,6 +4,7 @@
 
 #include "sash/bridge/page_scripts.hpp"
 #include "sash/bridge/posted_message.hpp"
+#include "sash/bridge/reply_message.hpp"
 #include "sash/bridge/reply_script.hpp"
 
 using namespace sash;
@@ -24,7 +25,11 @@ int main() {
       {"init", init_script(params)},
       {"path", path_script(params)},
       {"global_api", global_api_script()},
+      {"reply_forwarder", reply_forwarder_script()},
   };
+  BridgeScriptParams reply_params = params;
+  reply_params.script_message_reply = true;
+  scripts["transport_reply"] = transport_script(reply_params);
 
   Json long_object = {{"quote", "it's \"quoted\""}, {"slash", "a\\b\\\\c"}, {"lines", "1\n2\r\n3\xE2\x80\xA8"},
                       {"unicode", "\xC3\xA9\xF0\x9F\x98\x80"}, {"script", "</script><!--"}};
@@ -59,7 +64,19 @@ int main() {
                        {"callback", c.callback}});
   }
 
+  // Script replies: the native side's answer texts and byte texts.
+  Json answers = Json::array();
+  for (const auto& c : cases)
+    answers.push_back({{"name", c.name}, {"answer", reply_answer(c.reply)}, {"expect", c.expect},
+                       {"ok", c.reply.ok()}});
+  Bytes every_byte;
+  for (int b = 0; b < 256; ++b) every_byte.push_back(static_cast<std::uint8_t>(b));
+  const std::string bytes_text = bytes_as_text(every_byte);
+
   Json out = {{"scripts", scripts},
+              {"answers", answers},
+              {"everyByteText", bytes_text},
+              {"consoleAnswer", console_answer("JSON error: expected value at line 1 column 1")},
               {"invokeKey", params.invoke_key},
               {"webviewLabel", params.webview_label},
               {"replies", replies},

@@ -36,6 +36,14 @@ TEST(ConfigGenerator, AcceptsAGoodSource) {
   EXPECT_EQ(run.status, 0) << run.output;
 }
 
+TEST(ConfigGenerator, AcceptsEachBridgeTransport) {
+  for (const char* transport : {"endpoint", "scriptMessageReply"}) {
+    const GeneratorRun run = generate(R"({"productName": "p", "version": "1.2.3", "identifier": "com.example.p",
+      "app": {"bridgeTransport": ")" + std::string(transport) + "\"}}");
+    EXPECT_EQ(run.status, 0) << transport << ": " << run.output;
+  }
+}
+
 TEST(ConfigGenerator, RefusesBadSourcesNamingFileAndProblem) {
   struct Case {
     std::string text, extra, message;
@@ -51,6 +59,13 @@ TEST(ConfigGenerator, RefusesBadSourcesNamingFileAndProblem) {
        "label \"main\" is used twice"},
       {kGood, " --url 'http://exa mple.com/'", "sash.conf.json: app.windows[0].url: \"http://exa mple.com/\" is not a valid URL"},
       {R"({"productName": "p", "identifier": "x"})", "", "sash.conf.json: version: expected a string"},
+      {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"bridgeTransprt": "scriptMessageReply"}})",
+       "", "sash.conf.json: app: unknown key \"bridgeTransprt\""},
+      {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"bridgeTransport": "scriptMessage"}})",
+       "", "sash.conf.json: app.bridgeTransport: \"scriptMessage\" is not a transport: use \"endpoint\" or "
+           "\"scriptMessageReply\""},
+      {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"bridgeTransport": true}})", "",
+       "sash.conf.json: app.bridgeTransport: expected a string"},
   };
   for (const auto& c : cases) {
     const GeneratorRun run = generate(c.text, c.extra);

@@ -75,6 +75,8 @@ TEST(GeneratedConfig, AppBuildPackagingAndPluginSettings) {
   EXPECT_EQ(c.app.headers, std::nullopt);
   EXPECT_FALSE(c.app.tray_icon);
   EXPECT_TRUE(c.app.with_global_api);
+  // Vornaset keeps the endpoint and its message fallback; script replies are for applications that choose them.
+  EXPECT_EQ(c.app.bridge_transport, sash::BridgeTransport::endpoint);
   EXPECT_EQ(c.build.frontend_dist, "../src");
   EXPECT_EQ(c.build.dev_url, std::nullopt);
   EXPECT_EQ(c.bundle.icons, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",

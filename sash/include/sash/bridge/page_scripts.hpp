@@ -16,6 +16,7 @@ struct BridgeScriptParams {
   std::string window_label;
   std::string webview_label;
   bool freeze_prototype = false;      // the configuration's prototype freeze
+  bool script_message_reply = false;  // calls go as script messages with reply
   std::string path_separator = "/";
   std::string path_delimiter = ":";
 };
@@ -26,6 +27,10 @@ std::string ipc_script();
 // start: forwards each text to the host's handler kMessageHandler as
 // {"message", "url", "top"} (see forwarded_message.hpp).
 std::string ipc_forwarder_script();
+// With script replies, for the isolated world kIsolatedWorld, every frame,
+// document start: hands each call of the page's transport to the host's
+// handler kReplyMessageHandler and the answer back (see reply_message.hpp).
+std::string reply_forwarder_script();
 // Script 1: the host marker and the bridge object.
 std::string marker_script();
 // Script 2: the bridge's transport, holding the invoke key.

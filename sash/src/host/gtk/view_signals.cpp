@@ -85,6 +85,7 @@ void AppWindow::connect_view_signals() {
   webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), handler.c_str(), world.c_str());
   g_signal_connect(content_.get(), ("script-message-received::" + handler).c_str(), G_CALLBACK(message_received),
                    this);
+  if (host_.services().bridge_transport() == BridgeTransport::script_message_reply) connect_reply_transport();
 }
 
 }  // namespace sash::gtk

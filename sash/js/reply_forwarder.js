@@ -1,0 +1,52 @@
+// Isolated-world half of the script-reply transport: receives each call the
+// page's transport hands over, posts it to the host's handler (registered in
+// this world only) and hands the host's answer back to the page.
+//
+// The call is stamped exactly as posted messages are: the frame's own address,
+// whether it is the top frame, and the number of the view the page is shown
+// in, which the host's web process extension gives this world before any
+// script runs. The host refuses calls of any other frame or view.
+(function () {
+  'use strict';
+  var callEvent = __SASH_TEMPLATE_CALL_EVENT__;
+  var answerEvent = __SASH_TEMPLATE_ANSWER_EVENT__;
+  var handlerName = __SASH_TEMPLATE_MESSAGE_HANDLER__;
+  var viewId = window[__SASH_TEMPLATE_VIEW_ID_PROPERTY__];
+  var target = window;
+  // This script runs once per document, but `window` follows the frame to its
+  // next document: an answer that arrives after a reload or navigation belongs
+  // to a document that is gone, and its number could name a call of the new one.
+  var ownDocument = window.document;
+
+  function answer(id, text) {
+    if (window.document !== ownDocument) return;
+    var detail = { id: id, answer: typeof text === 'string' ? text : null };
+    target.dispatchEvent(new CustomEvent(answerEvent, { detail: detail }));
+  }
+
+  // Capture phase, added at document start: runs before any listener the page
+  // can add, and stopping the event keeps the call (which holds the invoke
+  // key) from the page's own listeners.
+  window.addEventListener(callEvent, function (event) {
+    event.stopImmediatePropagation();
+    var detail = event.detail;
+    if (!detail || typeof detail.id !== 'number' || typeof detail.record !== 'string') return;
+    var handlers = window.webkit && window.webkit.messageHandlers;
+    var handler = handlers && handlers[handlerName];
+    if (!handler) return;
+    var id = detail.id;
+    handler.postMessage({
+      envelope: JSON.stringify({
+        message: detail.record,
+        url: window.location.href,
+        top: window === window.top,
+        view: viewId
+      }),
+      bytes: typeof detail.bytes === 'string' ? detail.bytes : null
+    }).then(function (text) {
+      answer(id, text);
+    }, function () {
+      answer(id, null);
+    });
+  }, true);
+})();

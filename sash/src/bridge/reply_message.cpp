@@ -1,0 +1,63 @@
+#include "sash/bridge/reply_message.hpp"
+
+#include "sash/bridge/posted_message.hpp"
+
+namespace sash::bridge {
+
+std::string bytes_as_text(const Bytes& bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  for (const std::uint8_t b : bytes) {
+    if (b < 0x80) {
+      out.push_back(static_cast<char>(b));
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (b >> 6)));
+      out.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+    }
+  }
+  return out;
+}
+
+Result<Bytes> text_as_bytes(std::string_view utf8) {
+  Bytes out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<std::uint8_t>(utf8[i]);
+    if (c < 0x80) {
+      out.push_back(c);
+      continue;
+    }
+    // Only the two-byte forms of U+0080-U+00FF: lead byte 0xC2 or 0xC3.
+    if ((c != 0xC2 && c != 0xC3) || i + 1 >= utf8.size())
+      return fail("byte text holds a character above U+00FF at " + std::to_string(i));
+    const auto next = static_cast<std::uint8_t>(utf8[i + 1]);
+    if ((next & 0xC0) != 0x80) return fail("byte text is not UTF-8 at " + std::to_string(i + 1));
+    out.push_back(static_cast<std::uint8_t>(((c & 0x03) << 6) | (next & 0x3F)));
+    ++i;
+  }
+  return out;
+}
+
+Result<CallRecord> read_reply_call(std::string_view record, std::optional<Bytes> bytes, const Url& page) {
+  auto message = read_posted_message(record, page);
+  if (!message) return fail(message.error());
+  CallRecord call = std::move(message->call);
+  if (bytes) {
+    const Json* payload = std::get_if<Json>(&call.payload);
+    if (!payload || !payload->is_null()) return fail("JSON error: a call with bytes has a payload of its own");
+    call.payload = std::move(*bytes);
+  }
+  return call;
+}
+
+std::string reply_answer(const Reply& reply) {
+  if (const auto* bytes = std::get_if<Bytes>(&reply.body)) {
+    // An error body is JSON text whatever holds it.
+    return reply.ok() ? "b" + bytes_as_text(*bytes) : "e" + std::string(as_text(*bytes));
+  }
+  return (reply.ok() ? "j" : "e") + std::get<std::string>(reply.body);
+}
+
+std::string console_answer(std::string_view message) { return "c" + std::string(message); }
+
+}  // namespace sash::bridge
