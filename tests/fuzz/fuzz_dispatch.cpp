@@ -234,8 +234,11 @@ sash::AclTables tables() {
 // One code point: a well-formed UTF-8 sequence, or any single byte.
 bool one_character(std::string_view text) {
   if (text.size() == 1) return true;
-  return text.size() >= 2 && text.size() <= 4 && fuzz::valid_utf8(text) &&
-         (static_cast<unsigned char>(text[0]) & 0xC0) == 0xC0;
+  if (text.empty() || !fuzz::valid_utf8(text)) return false;
+  // The lead byte gives the length of the first character: it must be all of it.
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t first = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return text.size() == first;
 }
 
 struct Expected {
