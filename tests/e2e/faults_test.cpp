@@ -129,7 +129,9 @@ TEST(Faults, TheServerGoingAwayAndComingBackLeavesTheBridgeWorkingAndTheAppReach
     (async () => {
       report('loaded', await greet('loaded'));
       while (true) {
-        const answered = await fetch('/ping', {cache: 'no-store'}).then(r => r.ok, () => false);
+        // A request caught as the server goes or comes may never settle: bound each one.
+        const answered = await fetch('/ping', {cache: 'no-store', signal: AbortSignal.timeout(10000)})
+          .then(r => r.ok, () => false);
         if (!answered && !away) { away = true; report('away', await greet('away')); }
         if (answered && away) { report('back', await greet('back')); location.reload(); return; }
         await new Promise(resolve => setTimeout(resolve, 100));
