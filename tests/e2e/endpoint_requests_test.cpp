@@ -3,7 +3,6 @@
 // body a small number of times over, never without bound.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iostream>
 
 #include "harness/display.hpp"
@@ -14,15 +13,6 @@ namespace e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Peak resident memory of a process so far, in KiB.
-long peak_kib(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
 
 // probe(init) sends one request to the endpoint and describes its answer, or
 // how the engine refused to send it.
@@ -147,17 +137,17 @@ TEST(EndpointRequests, A64MebibyteBodyIsAnsweredAndHeldAFewTimesOverAtMost) {
   TempDir profile;
   auto shell = start_shell(&display, {server.url("/vornaset"), profile.path()});
   ASSERT_TRUE(server.next_report("ready")) << shell->stderr_text();
-  const long before = peak_kib(shell->pid());
+  const long before = status_kib(shell->pid(), "VmHWM");
   server.page("/go", "go", "text/plain");
   auto first = server.next_report("first", 5min);
   ASSERT_TRUE(first) << shell->stderr_text();
   EXPECT_EQ(*first, json({{"length", (64 << 20) + 38}, {"right", true}}));
-  const long after_first = peak_kib(shell->pid());
+  const long after_first = status_kib(shell->pid(), "VmHWM");
   server.page("/again", "again", "text/plain");
   auto second = server.next_report("second", 5min);
   ASSERT_TRUE(second) << shell->stderr_text();
   EXPECT_EQ(*second, *first);
-  const long after_second = peak_kib(shell->pid());
+  const long after_second = status_kib(shell->pid(), "VmHWM");
   auto bytes = server.next_report("bytes", 5min);
   ASSERT_TRUE(bytes) << shell->stderr_text();
   EXPECT_EQ(*bytes,

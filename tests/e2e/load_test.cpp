@@ -6,7 +6,6 @@
 // the window, and the UI process must give back what the run took.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -63,15 +62,6 @@ const char* kLoad = R"(
   }
 )";
 
-// Resident memory of a process, in KiB.
-long resident_kib(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
-
 // The run takes minutes on a loaded machine and far longer under the sanitizers.
 constexpr auto kRunBound = 40min;
 
@@ -80,12 +70,12 @@ void run_load(PageServer& server, Process& shell, const std::string& label) {
   ASSERT_TRUE(warm) << shell.stderr_text();
   EXPECT_EQ((*warm)["wrong"], 0) << (*warm)["firstWrong"];
   EXPECT_EQ((*warm)["leftover"], 0);
-  const long before = resident_kib(shell.pid());
+  const long before = status_kib(shell.pid(), "VmRSS");
   server.page("/go", "go", "text/plain", {{"Access-Control-Allow-Origin", "*"}});
 
   auto done = server.next_report("done", kRunBound);
   ASSERT_TRUE(done) << shell.stderr_text();
-  const long after = resident_kib(shell.pid());
+  const long after = status_kib(shell.pid(), "VmRSS");
   EXPECT_EQ((*done)["total"], 111000);
   EXPECT_EQ((*done)["notOnce"], 0);
   EXPECT_EQ((*done)["wrong"], 0) << (*done)["firstWrong"];

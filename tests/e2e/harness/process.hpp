@@ -35,6 +35,10 @@ class Process {
   std::filesystem::path out_, err_;
 };
 
+// A memory figure of a running process from /proc/<pid>/status ("VmRSS",
+// "VmHWM", ...), in KiB; -1 when the process or the field is not there.
+long status_kib(pid_t pid, const std::string& field);
+
 // A fresh empty folder, removed with everything in it at the end of the scope.
 class TempDir {
  public:

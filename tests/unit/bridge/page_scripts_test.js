@@ -15,6 +15,21 @@ const S = dump.scripts;
 
 // ---- the stand-in page ------------------------------------------------------
 
+// What every simulated page offers the scripts: a console that records
+// warnings and errors into `page`, and the web's crypto, Headers and Response.
+function pageBasics(page) {
+  return {
+    console: {
+      warn: (...args) => page.warnings.push(args.join(' ')),
+      error: (...args) => page.errors.push(args.join(' ')),
+      log: () => {},
+    },
+    crypto: webcrypto,
+    Headers,
+    Response,
+  };
+}
+
 function makePage() {
   const page = {
     fetches: [],
@@ -25,14 +40,7 @@ function makePage() {
   };
   let nextTimer = 1;
   const sandbox = {
-    console: {
-      warn: (...args) => page.warnings.push(args.join(' ')),
-      error: (...args) => page.errors.push(args.join(' ')),
-      log: () => {},
-    },
-    crypto: webcrypto,
-    Headers,
-    Response,
+    ...pageBasics(page),
     fetch: (url, init) => new Promise((resolve, reject) => {
       page.fetches.push({ url, init, resolve, reject });
     }),
@@ -540,14 +548,7 @@ function makeReplyPage() {
 
   const page = { warnings: [], errors: [], messages, frame };
   const sandbox = {
-    console: {
-      warn: (...args) => page.warnings.push(args.join(' ')),
-      error: (...args) => page.errors.push(args.join(' ')),
-      log: () => {},
-    },
-    crypto: webcrypto,
-    Headers,
-    Response,
+    ...pageBasics(page),
     TextEncoder,
     Event,
     CustomEvent: ReplyCustomEvent,

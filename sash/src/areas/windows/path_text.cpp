@@ -112,12 +112,6 @@ std::string join(const std::vector<std::string>& pieces) {
   return out;
 }
 
-std::string resolve(const std::vector<std::string>& pieces, std::string_view current) {
-  std::vector<std::string> all{std::string(current)};
-  all.insert(all.end(), pieces.begin(), pieces.end());
-  return normalize(join(all));
-}
-
 std::string dirname(std::string_view path) {
   if (path.empty()) return ".";
   const Split s = split(path);
@@ -133,13 +127,6 @@ std::string basename(std::string_view path, std::optional<std::string_view> suff
   std::string_view name = last == std::string_view::npos ? rest : rest.substr(last + 1);
   if (suffix && !suffix->empty() && name != *suffix && name.ends_with(*suffix)) name.remove_suffix(suffix->size());
   return std::string(name);
-}
-
-std::string extname(std::string_view path) {
-  const std::string name = basename(path);
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return "";
-  return name.substr(dot + 1);
 }
 
 }  // namespace sash::path_text
