@@ -44,4 +44,11 @@ std::string basename(std::string_view path, std::optional<std::string_view> suff
 // has none or only a leading one (".profile").
 std::string extname(std::string_view path);
 
+// For the platform files: `root` followed by the parts of `rest` (split at any
+// of `separators`) joined by `separator`, with "." and empty parts dropped and
+// ".." removing the part before it; above a root (`rooted`) ".." goes, in a
+// relative path a leading ".." stays. "" becomes ".".
+std::string fold_dots(std::string_view root, std::string_view rest, bool rooted, std::string_view separators,
+                      char separator);
+
 }  // namespace sash::path_text

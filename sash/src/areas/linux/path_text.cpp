@@ -19,28 +19,7 @@ bool is_absolute(std::string_view path) { return !path.empty() && path.front() =
 
 std::string normalize(std::string_view path) {
   const bool absolute = is_absolute(path);
-  std::vector<std::string_view> parts;
-  while (!path.empty()) {
-    const auto slash = path.find('/');
-    const std::string_view part = path.substr(0, slash);
-    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty() && parts.back() != "..") {
-        parts.pop_back();
-      } else if (!absolute) {
-        parts.push_back(part);
-      }
-      continue;
-    }
-    parts.push_back(part);
-  }
-  std::string out = absolute ? "/" : "";
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += '/';
-    out += parts[i];
-  }
-  return out.empty() ? "." : out;
+  return fold_dots(absolute ? "/" : "", path, absolute, "/", '/');
 }
 
 std::string join(const std::vector<std::string>& pieces) {

@@ -66,31 +66,7 @@ bool is_absolute(std::string_view path) {
 
 std::string normalize(std::string_view path) {
   const Split s = split(path);
-  std::vector<std::string_view> parts;
-  std::string_view rest = s.rest;
-  while (!rest.empty()) {
-    std::size_t end = 0;
-    while (end < rest.size() && !is_separator(rest[end])) ++end;
-    const std::string_view part = rest.substr(0, end);
-    rest = end < rest.size() ? rest.substr(end + 1) : std::string_view();
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty() && parts.back() != "..") {
-        parts.pop_back();
-      } else if (!s.rooted) {
-        parts.push_back(part);
-      }
-      continue;
-    }
-    parts.push_back(part);
-  }
-  std::string out(s.drive);
-  if (s.rooted) out += '\\';
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) out += '\\';
-    out += parts[i];
-  }
-  return out.empty() ? "." : out;
+  return fold_dots(std::string(s.drive) + (s.rooted ? "\\" : ""), s.rest, s.rooted, "\\/", '\\');
 }
 
 std::string join(const std::vector<std::string>& pieces) {
