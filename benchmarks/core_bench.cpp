@@ -4,12 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include "greet.hpp"
-#include "sash/asset_handler.hpp"
+#include "sash/assets/asset_handler.hpp"
 #include "sash/bridge/endpoint.hpp"
 #include "sash/bridge/reply_script.hpp"
-#include "sash/dispatch.hpp"
+#include "sash/dispatch/dispatch.hpp"
 #include "sash/generated_context.hpp"
-#include "sash/plugin_registry.hpp"
+#include "sash/dispatch/plugin_registry.hpp"
 
 namespace {
 

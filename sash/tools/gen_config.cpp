@@ -9,8 +9,8 @@
 #include <set>
 
 #include "generator.hpp"
-#include "sash/semver.hpp"
-#include "sash/url.hpp"
+#include "sash/util/semver.hpp"
+#include "sash/util/url.hpp"
 
 namespace sash::gen {
 namespace {

@@ -13,9 +13,9 @@
 #include "harness/page_server.hpp"
 #include "harness/shell.hpp"
 #include "known_key.hpp"
-#include "sash/acl.hpp"
+#include "sash/acl/acl.hpp"
 #include "sash/generated.hpp"
-#include "sash/z85.hpp"
+#include "sash/util/z85.hpp"
 
 namespace e2e {
 namespace {

@@ -21,7 +21,7 @@
 #include "sash/args.hpp"
 #include "sash/bridge/json_parse.hpp"
 #include "sash/bridge/names.hpp"
-#include "sash/dispatch.hpp"
+#include "sash/dispatch/dispatch.hpp"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "fuzz_check.hpp"
 #include "fuzz_input.hpp"
-#include "sash/glob.hpp"
+#include "sash/acl/glob.hpp"
 
 namespace {
 

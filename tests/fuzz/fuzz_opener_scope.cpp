@@ -30,7 +30,7 @@
 #include "areas/path_text.hpp"
 #include "fuzz_check.hpp"
 #include "fuzz_input.hpp"
-#include "sash/glob.hpp"
+#include "sash/acl/glob.hpp"
 #include "sash/opener/scope.hpp"
 
 namespace {

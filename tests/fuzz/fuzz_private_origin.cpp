@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "fuzz_check.hpp"
-#include "sash/asset_handler.hpp"
-#include "sash/asset_key.hpp"
-#include "sash/private_origin.hpp"
+#include "sash/assets/asset_handler.hpp"
+#include "sash/assets/asset_key.hpp"
+#include "sash/assets/private_origin.hpp"
 
 namespace {
 

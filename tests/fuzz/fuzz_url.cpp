@@ -12,7 +12,7 @@
 
 #include "fuzz_check.hpp"
 #include "fuzz_input.hpp"
-#include "sash/url.hpp"
+#include "sash/util/url.hpp"
 
 namespace {
 

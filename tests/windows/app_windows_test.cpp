@@ -14,8 +14,8 @@
 
 #include "app/file_ops.hpp"
 #include "app/windows/thread_description.hpp"
-#include "sash/fatal.hpp"
-#include "sash/invoke_key.hpp"
+#include "sash/app/fatal.hpp"
+#include "sash/app/invoke_key.hpp"
 
 namespace {
 

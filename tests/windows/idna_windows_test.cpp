@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "sash/url.hpp"
+#include "sash/util/url.hpp"
 
 namespace sash {
 namespace {

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "areas/windows/known_folders.hpp"
-#include "sash/windows/wide_text.hpp"
+#include "sash/util/windows/wide_text.hpp"
 
 namespace {
 

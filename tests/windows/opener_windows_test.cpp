@@ -12,7 +12,7 @@
 #include "canonical_path.hpp"
 #include "local_path.hpp"
 #include "sash/opener/scope.hpp"
-#include "sash/windows/wide_text.hpp"
+#include "sash/util/windows/wide_text.hpp"
 #include "windows/command_line.hpp"
 
 namespace sash::opener {

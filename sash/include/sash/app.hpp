@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "sash/context.hpp"
-#include "sash/context_thread.hpp"
-#include "sash/dispatch.hpp"
-#include "sash/host.hpp"
-#include "sash/invoke_key.hpp"
+#include "sash/app/context.hpp"
+#include "sash/app/context_thread.hpp"
+#include "sash/dispatch/dispatch.hpp"
+#include "sash/host/host.hpp"
+#include "sash/app/invoke_key.hpp"
 #include "sash/plugin.hpp"
 
 namespace sash {

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "sash/bytes.hpp"
-#include "sash/url.hpp"
+#include "sash/util/url.hpp"
 
 namespace sash {
 

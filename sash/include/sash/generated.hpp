@@ -2,7 +2,7 @@
 // input. The application links the generated library that defines them.
 #pragma once
 
-#include "sash/config.hpp"
+#include "sash/config/config.hpp"
 #include "sash/result.hpp"
 
 namespace sash {

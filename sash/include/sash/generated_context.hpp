@@ -2,7 +2,7 @@
 // only in the program that links its generated library.
 #pragma once
 
-#include "sash/context.hpp"
+#include "sash/app/context.hpp"
 #include "sash/generated.hpp"
 
 namespace sash {

@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "sash/acl.hpp"
+#include "sash/acl/acl.hpp"
 #include "sash/call.hpp"
 #include "sash/result.hpp"
 
 namespace sash {
 
 class TaskPool;         // sash/task_pool.hpp
-struct Context;         // sash/context.hpp
+struct Context;         // sash/app/context.hpp
 
 // Answers one call exactly once, from any thread. Copies share the one answer:
 // the first resolve/reject wins and later ones are ignored.

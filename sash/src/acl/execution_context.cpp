@@ -1,4 +1,4 @@
-#include "sash/acl.hpp"
+#include "sash/acl/acl.hpp"
 
 namespace sash {
 

@@ -1,4 +1,4 @@
-#include "sash/glob.hpp"
+#include "sash/acl/glob.hpp"
 
 #include <cstddef>
 #include <cstdint>

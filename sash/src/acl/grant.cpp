@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "sash/acl.hpp"
+#include "sash/acl/acl.hpp"
 
 namespace sash {
 

@@ -4,12 +4,12 @@
 #include "first_address.hpp"
 #include "page_script_list.hpp"
 #include "unparsed_address.hpp"
-#include "sash/asset_handler.hpp"
+#include "sash/assets/asset_handler.hpp"
 #include "sash/bridge/endpoint.hpp"
 #include "sash/bridge/posted_message.hpp"
 #include "sash/bridge/reply_message.hpp"
 #include "sash/bridge/reply_script.hpp"
-#include "sash/fatal.hpp"
+#include "sash/app/fatal.hpp"
 
 namespace sash {
 

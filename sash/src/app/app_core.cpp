@@ -1,9 +1,9 @@
 #include "app_core.hpp"
 
 #include "channel_area.hpp"
-#include "sash/base_directories.hpp"
-#include "sash/builtin_areas.hpp"
-#include "sash/private_origin.hpp"
+#include "sash/areas/base_directories.hpp"
+#include "sash/areas/builtin_areas.hpp"
+#include "sash/assets/private_origin.hpp"
 
 namespace sash {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "sash/context.hpp"
-#include "sash/dispatch.hpp"
+#include "sash/app/context.hpp"
+#include "sash/dispatch/dispatch.hpp"
 #include "sash/events/event_hub.hpp"
-#include "sash/plugin_registry.hpp"
+#include "sash/dispatch/plugin_registry.hpp"
 #include "sash/task_pool.hpp"
 
 namespace sash {

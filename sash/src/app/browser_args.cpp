@@ -1,4 +1,4 @@
-#include "sash/browser_args.hpp"
+#include "sash/app/browser_args.hpp"
 
 namespace sash {
 

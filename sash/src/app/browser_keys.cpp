@@ -1,4 +1,4 @@
-#include "sash/browser_keys.hpp"
+#include "sash/app/browser_keys.hpp"
 
 namespace sash {
 

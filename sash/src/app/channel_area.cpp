@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "sash/http.hpp"
+#include "sash/util/http.hpp"
 
 namespace sash {
 

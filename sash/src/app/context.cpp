@@ -1,4 +1,4 @@
-#include "sash/context.hpp"
+#include "sash/app/context.hpp"
 
 #include "opener_scripts.hpp"
 #include "sash_scripts.hpp"

@@ -1,10 +1,10 @@
-#include "sash/context_thread.hpp"
+#include "sash/app/context_thread.hpp"
 
 #include <pthread.h>
 
 #include <cstring>
 
-#include "sash/fatal.hpp"
+#include "sash/app/fatal.hpp"
 
 namespace sash {
 

@@ -1,4 +1,4 @@
-#include "sash/download_file.hpp"
+#include "sash/app/download_file.hpp"
 
 #include <system_error>
 

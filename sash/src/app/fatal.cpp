@@ -1,4 +1,4 @@
-#include "sash/fatal.hpp"
+#include "sash/app/fatal.hpp"
 
 #include <cstdlib>
 

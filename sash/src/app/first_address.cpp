@@ -1,6 +1,6 @@
 #include "first_address.hpp"
 
-#include "sash/private_origin.hpp"
+#include "sash/assets/private_origin.hpp"
 
 namespace sash {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sash/config.hpp"
+#include "sash/config/config.hpp"
 #include "sash/result.hpp"
 
 namespace sash {

@@ -1,8 +1,8 @@
-#include "sash/invoke_key.hpp"
+#include "sash/app/invoke_key.hpp"
 
 #include <array>
 
-#include "sash/z85.hpp"
+#include "sash/util/z85.hpp"
 
 namespace sash {
 

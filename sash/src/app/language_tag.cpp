@@ -1,4 +1,4 @@
-#include "sash/language_tag.hpp"
+#include "sash/app/language_tag.hpp"
 
 #include <cctype>
 

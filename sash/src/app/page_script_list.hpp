@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sash/bridge/page_scripts.hpp"
-#include "sash/host.hpp"
+#include "sash/host/host.hpp"
 
 namespace sash {
 

@@ -1,4 +1,4 @@
-#include "sash/permission_answers.hpp"
+#include "sash/app/permission_answers.hpp"
 
 #include <fstream>
 #include <nlohmann/json.hpp>

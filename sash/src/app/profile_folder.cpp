@@ -1,4 +1,4 @@
-#include "sash/profile_folder.hpp"
+#include "sash/app/profile_folder.hpp"
 
 #include <system_error>
 

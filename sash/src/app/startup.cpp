@@ -1,8 +1,8 @@
 #include <cstdio>
 
 #include "sash/app.hpp"
-#include "sash/fatal.hpp"
-#include "sash/window_queries.hpp"
+#include "sash/app/fatal.hpp"
+#include "sash/areas/window_queries.hpp"
 
 namespace sash {
 

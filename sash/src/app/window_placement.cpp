@@ -1,4 +1,4 @@
-#include "sash/window_placement.hpp"
+#include "sash/app/window_placement.hpp"
 
 #include <algorithm>
 #include <cmath>

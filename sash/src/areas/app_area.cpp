@@ -1,5 +1,5 @@
-#include "sash/builtin_areas.hpp"
-#include "sash/version.hpp"
+#include "sash/areas/builtin_areas.hpp"
+#include "sash/app/version.hpp"
 
 namespace sash {
 

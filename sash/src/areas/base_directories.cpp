@@ -1,4 +1,4 @@
-#include "sash/base_directories.hpp"
+#include "sash/areas/base_directories.hpp"
 
 namespace sash {
 namespace {

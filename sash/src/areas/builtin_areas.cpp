@@ -1,4 +1,4 @@
-#include "sash/builtin_areas.hpp"
+#include "sash/areas/builtin_areas.hpp"
 
 namespace sash {
 

@@ -1,4 +1,4 @@
-#include "sash/command_area.hpp"
+#include "sash/areas/command_area.hpp"
 
 namespace sash {
 

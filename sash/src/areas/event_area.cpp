@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "sash/args.hpp"
-#include "sash/builtin_areas.hpp"
+#include "sash/areas/builtin_areas.hpp"
 #include "sash/events/event_name.hpp"
 
 namespace sash {

@@ -3,7 +3,7 @@
 #include "areas/path_text.hpp"
 #include "sash/args.hpp"
 #include "sash/bridge/page_scripts.hpp"
-#include "sash/builtin_areas.hpp"
+#include "sash/areas/builtin_areas.hpp"
 
 namespace sash {
 namespace {

@@ -1,6 +1,6 @@
 #include "geometry_json.hpp"
 #include "sash/args.hpp"
-#include "sash/builtin_areas.hpp"
+#include "sash/areas/builtin_areas.hpp"
 
 namespace sash {
 namespace {

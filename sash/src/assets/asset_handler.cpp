@@ -1,8 +1,8 @@
-#include "sash/asset_handler.hpp"
+#include "sash/assets/asset_handler.hpp"
 
-#include "sash/asset_key.hpp"
-#include "sash/mime.hpp"
-#include "sash/text.hpp"
+#include "sash/assets/asset_key.hpp"
+#include "sash/assets/mime.hpp"
+#include "sash/util/text.hpp"
 
 namespace sash {
 

@@ -1,4 +1,4 @@
-#include "sash/asset_key.hpp"
+#include "sash/assets/asset_key.hpp"
 
 namespace sash {
 

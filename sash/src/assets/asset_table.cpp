@@ -1,4 +1,4 @@
-#include "sash/asset_table.hpp"
+#include "sash/assets/asset_table.hpp"
 
 #include <algorithm>
 

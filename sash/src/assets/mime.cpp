@@ -1,4 +1,4 @@
-#include "sash/mime.hpp"
+#include "sash/assets/mime.hpp"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 #include "sash/bridge/json_parse.hpp"
 #include "sash/bridge/media_type.hpp"
 #include "sash/bridge/names.hpp"
-#include "sash/text.hpp"
+#include "sash/util/text.hpp"
 
 namespace sash::bridge {
 namespace {

@@ -1,4 +1,4 @@
-#include "sash/dispatch.hpp"
+#include "sash/dispatch/dispatch.hpp"
 
 namespace sash {
 

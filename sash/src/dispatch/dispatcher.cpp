@@ -1,7 +1,7 @@
 #include <exception>
 
 #include "sash/bridge/names.hpp"
-#include "sash/dispatch.hpp"
+#include "sash/dispatch/dispatch.hpp"
 
 namespace sash {
 namespace {

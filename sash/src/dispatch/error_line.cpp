@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <string>
 
-#include "sash/dispatch.hpp"
+#include "sash/dispatch/dispatch.hpp"
 
 namespace sash {
 

@@ -1,4 +1,4 @@
-#include "sash/plugin_registry.hpp"
+#include "sash/dispatch/plugin_registry.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include <atomic>
 
-#include "sash/json_text.hpp"
+#include "sash/util/json_text.hpp"
 #include "sash/plugin.hpp"
 
 namespace sash {

@@ -1,4 +1,4 @@
-#include "sash/http.hpp"
+#include "sash/util/http.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "sash/json_text.hpp"
+#include "sash/util/json_text.hpp"
 
 namespace sash {
 

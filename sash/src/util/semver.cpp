@@ -1,4 +1,4 @@
-#include "sash/semver.hpp"
+#include "sash/util/semver.hpp"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "sash/text.hpp"
+#include "sash/util/text.hpp"
 
 namespace sash {
 namespace {

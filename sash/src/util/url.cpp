@@ -1,4 +1,4 @@
-#include "sash/url.hpp"
+#include "sash/util/url.hpp"
 
 #include "util/url_record.hpp"
 

@@ -1,6 +1,6 @@
 #include "util/url_host.hpp"
 
-#include "sash/text.hpp"
+#include "sash/util/text.hpp"
 #include "util/url_domain.hpp"
 #include "util/url_ip.hpp"
 #include "util/url_percent.hpp"

@@ -2,7 +2,7 @@
 // (Sash only parses whole addresses; it never edits one component).
 #include <cstddef>
 
-#include "sash/text.hpp"
+#include "sash/util/text.hpp"
 #include "util/url_host.hpp"
 #include "util/url_percent.hpp"
 #include "util/url_record.hpp"

@@ -1,4 +1,4 @@
-#include "sash/z85.hpp"
+#include "sash/util/z85.hpp"
 
 #include <array>
 

@@ -29,7 +29,7 @@
 #include "greet.hpp"
 #include "known_key.hpp"
 #include "lib.hpp"
-#include "sash/fatal.hpp"
+#include "sash/app/fatal.hpp"
 #include "sash/generated_context.hpp"
 #include "sash/host/gtk.hpp"
 #include "sash/opener/launcher.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sash/acl.hpp"
+#include "sash/acl/acl.hpp"
 #include "sash/generated.hpp"
 
 namespace {

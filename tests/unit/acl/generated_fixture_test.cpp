@@ -2,7 +2,7 @@
 // permissions, scoped commands, further sets and application commands.
 #include <gtest/gtest.h>
 
-#include "sash/acl.hpp"
+#include "sash/acl/acl.hpp"
 #include "sash/generated.hpp"
 
 namespace {

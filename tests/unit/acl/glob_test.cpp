@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sash/glob.hpp"
+#include "sash/acl/glob.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "sash/acl.hpp"
+#include "sash/acl/acl.hpp"
 #include "sash/generated.hpp"
 
 namespace {

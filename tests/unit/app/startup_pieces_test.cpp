@@ -7,10 +7,10 @@
 #include <fstream>
 #include <set>
 
-#include "sash/context_thread.hpp"
-#include "sash/fatal.hpp"
-#include "sash/invoke_key.hpp"
-#include "sash/z85.hpp"
+#include "sash/app/context_thread.hpp"
+#include "sash/app/fatal.hpp"
+#include "sash/app/invoke_key.hpp"
+#include "sash/util/z85.hpp"
 
 namespace sash {
 namespace {

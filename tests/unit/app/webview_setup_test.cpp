@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "../../../sash/src/app/first_address.hpp"
-#include "sash/browser_args.hpp"
-#include "sash/language_tag.hpp"
-#include "sash/profile_folder.hpp"
+#include "sash/app/browser_args.hpp"
+#include "sash/app/language_tag.hpp"
+#include "sash/app/profile_folder.hpp"
 
 namespace sash {
 namespace {

@@ -1,4 +1,4 @@
-#include "sash/asset_handler.hpp"
+#include "sash/assets/asset_handler.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sash/asset_source.hpp"
+#include "sash/assets/asset_source.hpp"
 
 #include <gtest/gtest.h>
 

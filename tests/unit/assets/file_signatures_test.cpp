@@ -3,7 +3,7 @@
 #include <set>
 
 #include "fixtures.hpp"
-#include "sash/mime.hpp"
+#include "sash/assets/mime.hpp"
 
 namespace sash {
 namespace {

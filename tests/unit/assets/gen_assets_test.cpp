@@ -71,7 +71,7 @@ TEST_F(GenAssets, EveryFileUnderItsSortedKeyAndEveryScriptHashed) {
   EXPECT_NE(source.find("const sash::AssetTable& sash::generated::asset_table() { return table; }"), std::string::npos);
   // Only the framework's own headers are included.
   EXPECT_EQ(all(source, R"(#include ([^\n]+))"),
-            (std::vector<std::string>{"\"sash/asset_table.hpp\"", "\"sash/generated.hpp\""}));
+            (std::vector<std::string>{"\"sash/assets/asset_table.hpp\"", "\"sash/generated.hpp\""}));
 }
 
 TEST_F(GenAssets, AnEmptyDirectoryGivesAnEmptyTable) {

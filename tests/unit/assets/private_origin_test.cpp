@@ -1,4 +1,4 @@
-#include "sash/private_origin.hpp"
+#include "sash/assets/private_origin.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sash/asset_table.hpp"
+#include "sash/assets/asset_table.hpp"
 #include "sash/bytes.hpp"
 
 namespace sash::test {

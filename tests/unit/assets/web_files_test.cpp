@@ -4,9 +4,9 @@
 
 #include <regex>
 
-#include "sash/asset_source.hpp"
+#include "sash/assets/asset_source.hpp"
 #include "sash/generated.hpp"
-#include "sash/mime.hpp"
+#include "sash/assets/mime.hpp"
 #include "reference_hash.hpp"
 #include "test_support.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "sash/bridge/json_fast_read.hpp"
 #include "sash/bridge/json_parse.hpp"
-#include "sash/json_text.hpp"
+#include "sash/util/json_text.hpp"
 
 namespace sash::bridge {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "replies.hpp"
-#include "sash/builtin_areas.hpp"
+#include "sash/areas/builtin_areas.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "area_calls.hpp"
 #include "fake_windows.hpp"
 #include "replies.hpp"
-#include "sash/builtin_areas.hpp"
+#include "sash/areas/builtin_areas.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "sash/base_directories.hpp"
+#include "sash/areas/base_directories.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "replies.hpp"
-#include "sash/dispatch.hpp"
+#include "sash/dispatch/dispatch.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "fake_windows.hpp"
 #include "greet.hpp"
 #include "replies.hpp"
-#include "sash/builtin_areas.hpp"
-#include "sash/dispatch.hpp"
+#include "sash/areas/builtin_areas.hpp"
+#include "sash/dispatch/dispatch.hpp"
 #include "sash/generated.hpp"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "sash/window_actions.hpp"
-#include "sash/window_queries.hpp"
+#include "sash/areas/window_actions.hpp"
+#include "sash/areas/window_queries.hpp"
 
 class FakeWindows : public sash::WindowQueries, public sash::WindowActions {
  public:

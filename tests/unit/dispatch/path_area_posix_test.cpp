@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "area_calls.hpp"
-#include "sash/builtin_areas.hpp"
+#include "sash/areas/builtin_areas.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "replies.hpp"
-#include "sash/plugin_registry.hpp"
+#include "sash/dispatch/plugin_registry.hpp"
 
 namespace {
 

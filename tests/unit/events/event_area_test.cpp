@@ -2,7 +2,7 @@
 
 #include "fake_windows.hpp"
 #include "replies.hpp"
-#include "sash/builtin_areas.hpp"
+#include "sash/areas/builtin_areas.hpp"
 #include "sash/events/event_scripts.hpp"
 
 namespace {

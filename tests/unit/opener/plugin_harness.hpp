@@ -8,7 +8,7 @@
 #include <string>
 
 #include "recording_launcher.hpp"
-#include "sash/acl.hpp"
+#include "sash/acl/acl.hpp"
 #include "sash/opener/plugin.hpp"
 #include "sash/task_pool.hpp"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sash/semver.hpp"
+#include "sash/util/semver.hpp"
 
 namespace sash {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sash/text.hpp"
+#include "sash/util/text.hpp"
 
 namespace sash {
 namespace {

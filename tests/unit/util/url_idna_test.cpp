@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "sash/url.hpp"
+#include "sash/util/url.hpp"
 
 namespace sash {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <random>
 
-#include "sash/url.hpp"
+#include "sash/util/url.hpp"
 
 namespace sash {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "sash/z85.hpp"
+#include "sash/util/z85.hpp"
 
 namespace sash {
 namespace {

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "sash/call.hpp"
-#include "sash/http.hpp"
+#include "sash/util/http.hpp"
 
 namespace sash::bridge {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "sash/result.hpp"
-#include "sash/url.hpp"
+#include "sash/util/url.hpp"
 
 namespace sash::bridge {
 

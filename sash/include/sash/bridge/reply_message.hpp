@@ -22,7 +22,7 @@
 #include "sash/bytes.hpp"
 #include "sash/call.hpp"
 #include "sash/result.hpp"
-#include "sash/url.hpp"
+#include "sash/util/url.hpp"
 
 namespace sash::bridge {
 

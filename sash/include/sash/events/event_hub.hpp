@@ -10,7 +10,7 @@
 
 #include "sash/events/listener_registry.hpp"
 #include "sash/events/window_event.hpp"
-#include "sash/window_actions.hpp"
+#include "sash/areas/window_actions.hpp"
 
 namespace sash {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "sash/call.hpp"
-#include "sash/config.hpp"
+#include "sash/config/config.hpp"
 #include "sash/events/event_target.hpp"
-#include "sash/window_queries.hpp"
+#include "sash/areas/window_queries.hpp"
 
 namespace sash::events {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "sash/app.hpp"
-#include "sash/host.hpp"
+#include "sash/host/host.hpp"
 
 namespace sash::gtk {
 

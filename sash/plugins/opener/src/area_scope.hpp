@@ -6,7 +6,7 @@
 #include <mutex>
 #include <optional>
 
-#include "sash/acl.hpp"
+#include "sash/acl/acl.hpp"
 #include "sash/opener/scope.hpp"
 
 namespace sash::opener {

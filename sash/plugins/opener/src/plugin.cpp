@@ -6,7 +6,7 @@
 #include "area_scope.hpp"
 #include "commands.hpp"
 #include "opener_scripts.hpp"
-#include "sash/acl.hpp"
+#include "sash/acl/acl.hpp"
 #include "sash/task_pool.hpp"
 
 namespace sash::opener {

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "sash/invoke_key.hpp"
+#include "sash/app/invoke_key.hpp"
 
 namespace sash {
 

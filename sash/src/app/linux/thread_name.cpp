@@ -1,7 +1,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include "sash/fatal.hpp"
+#include "sash/app/fatal.hpp"
 
 namespace sash {
 namespace {

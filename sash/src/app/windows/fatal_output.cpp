@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/fatal_output.hpp"
-#include "sash/windows/wide_text.hpp"
+#include "sash/util/windows/wide_text.hpp"
 
 namespace sash {
 

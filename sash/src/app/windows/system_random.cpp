@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "sash/invoke_key.hpp"
+#include "sash/app/invoke_key.hpp"
 
 namespace sash {
 

@@ -1,8 +1,8 @@
 #include <windows.h>
 
 #include "app/windows/thread_description.hpp"
-#include "sash/fatal.hpp"
-#include "sash/windows/wide_text.hpp"
+#include "sash/app/fatal.hpp"
+#include "sash/util/windows/wide_text.hpp"
 
 namespace sash {
 namespace {

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "sash/base_directories.hpp"
+#include "sash/areas/base_directories.hpp"
 
 namespace sash {
 

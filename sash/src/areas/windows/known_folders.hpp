@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "sash/base_directories.hpp"
+#include "sash/areas/base_directories.hpp"
 
 namespace sash::windows {
 

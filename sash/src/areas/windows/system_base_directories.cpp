@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "areas/windows/known_folders.hpp"
-#include "sash/windows/wide_text.hpp"
+#include "sash/util/windows/wide_text.hpp"
 
 namespace sash {
 namespace windows {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "sash/glib_ptr.hpp"
+#include "sash/util/glib_ptr.hpp"
 #include "sash/call.hpp"
-#include "sash/config.hpp"
+#include "sash/config/config.hpp"
 #include "sash/result.hpp"
 #include "window_events.hpp"
 

@@ -11,7 +11,7 @@
 
 #include "app_window.hpp"
 #include "gtk_host.hpp"
-#include "sash/semver.hpp"
+#include "sash/util/semver.hpp"
 
 namespace sash::gtk {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "sash/config.hpp"
+#include "sash/config/config.hpp"
 
 namespace sash::gtk {
 

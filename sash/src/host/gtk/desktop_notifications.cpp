@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "sash/glib_ptr.hpp"
+#include "sash/util/glib_ptr.hpp"
 
 namespace sash::gtk {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "desktop_notifications.hpp"
-#include "sash/download_file.hpp"
-#include "sash/glib_ptr.hpp"
+#include "sash/app/download_file.hpp"
+#include "sash/util/glib_ptr.hpp"
 
 namespace sash::gtk {
 namespace {

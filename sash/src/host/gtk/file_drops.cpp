@@ -3,7 +3,7 @@
 #include "app_window.hpp"
 #include "gtk_host.hpp"
 #include "sash/events/event_hub.hpp"
-#include "sash/glib_ptr.hpp"
+#include "sash/util/glib_ptr.hpp"
 
 namespace sash::gtk {
 namespace {

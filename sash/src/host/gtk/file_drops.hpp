@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sash/window_queries.hpp"
+#include "sash/areas/window_queries.hpp"
 
 namespace sash::gtk {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "sash/glib_ptr.hpp"
-#include "sash/host.hpp"
+#include "sash/util/glib_ptr.hpp"
+#include "sash/host/host.hpp"
 #include "window_actions.hpp"
 #include "window_state.hpp"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "desktop_notifications.hpp"
-#include "sash/glib_ptr.hpp"
-#include "sash/permission_answers.hpp"
+#include "sash/util/glib_ptr.hpp"
+#include "sash/app/permission_answers.hpp"
 
 namespace sash::gtk {
 namespace {

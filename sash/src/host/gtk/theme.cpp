@@ -2,7 +2,7 @@
 
 #include <gio/gio.h>
 
-#include "sash/glib_ptr.hpp"
+#include "sash/util/glib_ptr.hpp"
 
 namespace sash::gtk {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "sash/config.hpp"
+#include "sash/config/config.hpp"
 
 namespace sash::gtk {
 

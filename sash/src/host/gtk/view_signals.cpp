@@ -10,7 +10,7 @@
 #include "popup_window.hpp"
 #include "sash/bridge/forwarded_message.hpp"
 #include "sash/bridge/names.hpp"
-#include "sash/url.hpp"
+#include "sash/util/url.hpp"
 
 namespace sash::gtk {
 namespace {

@@ -4,8 +4,8 @@
 #include "downloads.hpp"
 #include "permission_prompts.hpp"
 #include "scheme_handlers.hpp"
-#include "sash/language_tag.hpp"
-#include "sash/profile_folder.hpp"
+#include "sash/app/language_tag.hpp"
+#include "sash/app/profile_folder.hpp"
 
 namespace sash::gtk {
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "app_pages.hpp"
-#include "sash/glib_ptr.hpp"
-#include "sash/config.hpp"
+#include "sash/util/glib_ptr.hpp"
+#include "sash/config/config.hpp"
 #include "sash/result.hpp"
 
 namespace sash::gtk {

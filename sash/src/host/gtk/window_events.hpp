@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 
-#include "sash/config.hpp"
+#include "sash/config/config.hpp"
 #include "file_drops.hpp"
-#include "sash/window_queries.hpp"
+#include "sash/areas/window_queries.hpp"
 
 namespace sash::gtk {
 

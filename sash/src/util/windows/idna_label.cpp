@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "sash/windows/wide_text.hpp"
+#include "sash/util/windows/wide_text.hpp"
 
 namespace sash::url {
 namespace {

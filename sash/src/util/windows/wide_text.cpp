@@ -1,4 +1,4 @@
-#include "sash/windows/wide_text.hpp"
+#include "sash/util/windows/wide_text.hpp"
 
 #include <windows.h>
 

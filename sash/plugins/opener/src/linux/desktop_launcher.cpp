@@ -9,7 +9,7 @@
 
 #include <gio/gio.h>
 
-#include "sash/glib_ptr.hpp"
+#include "sash/util/glib_ptr.hpp"
 #include "os_error.hpp"
 #include "sash/opener/launcher.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "canonical_path.hpp"
 #include "local_path.hpp"
-#include "sash/windows/wide_text.hpp"
+#include "sash/util/windows/wide_text.hpp"
 
 namespace sash::opener {
 

@@ -1,7 +1,7 @@
 #include <filesystem>
 
 #include "local_path.hpp"
-#include "sash/windows/wide_text.hpp"
+#include "sash/util/windows/wide_text.hpp"
 
 namespace sash::opener {
 

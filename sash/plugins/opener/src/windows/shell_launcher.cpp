@@ -11,7 +11,7 @@
 
 #include "local_path.hpp"
 #include "sash/opener/launcher.hpp"
-#include "sash/windows/wide_text.hpp"
+#include "sash/util/windows/wide_text.hpp"
 #include "windows/command_line.hpp"
 
 namespace sash::opener {

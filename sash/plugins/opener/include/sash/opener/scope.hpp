@@ -18,8 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sash/acl.hpp"
-#include "sash/glob.hpp"
+#include "sash/acl/acl.hpp"
+#include "sash/acl/glob.hpp"
 #include "sash/result.hpp"
 
 namespace sash::opener {

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "sash/acl.hpp"
+#include "sash/acl/acl.hpp"
 #include "sash/call.hpp"
 #include "sash/plugin.hpp"
-#include "sash/plugin_registry.hpp"
+#include "sash/dispatch/plugin_registry.hpp"
 
 namespace sash {
 

@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "sash/semver.hpp"
-#include "sash/url.hpp"
+#include "sash/util/semver.hpp"
+#include "sash/util/url.hpp"
 
 namespace sash {
 

@@ -34,14 +34,14 @@
 #include <vector>
 
 #include "sash/call.hpp"
-#include "sash/config.hpp"
-#include "sash/http.hpp"
+#include "sash/config/config.hpp"
+#include "sash/util/http.hpp"
 #include "sash/result.hpp"
 
 namespace sash {
 
-class WindowQueries;    // sash/window_queries.hpp
-class WindowActions;    // sash/window_actions.hpp
+class WindowQueries;    // sash/areas/window_queries.hpp
+class WindowActions;    // sash/areas/window_actions.hpp
 class WindowEventSink;  // sash/events/event_hub.hpp
 
 struct PageScript {

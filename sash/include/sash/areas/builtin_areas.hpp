@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "sash/base_directories.hpp"
-#include "sash/command_area.hpp"
-#include "sash/config.hpp"
+#include "sash/areas/base_directories.hpp"
+#include "sash/areas/command_area.hpp"
+#include "sash/config/config.hpp"
 #include "sash/events/event_hub.hpp"
-#include "sash/window_actions.hpp"
-#include "sash/window_queries.hpp"
+#include "sash/areas/window_actions.hpp"
+#include "sash/areas/window_queries.hpp"
 
 namespace sash {
 

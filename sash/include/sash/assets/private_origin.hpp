@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "sash/url.hpp"
+#include "sash/util/url.hpp"
 
 namespace sash {
 

@@ -10,7 +10,7 @@
 
 #include "sash/plugin.hpp"
 #include "sash/result.hpp"
-#include "sash/url.hpp"
+#include "sash/util/url.hpp"
 
 namespace sash {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "sash/config.hpp"
+#include "sash/config/config.hpp"
 
 namespace sash {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sash/config.hpp"
+#include "sash/config/config.hpp"
 
 namespace sash {
 

@@ -14,8 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sash/glob.hpp"
-#include "sash/url.hpp"
+#include "sash/acl/glob.hpp"
+#include "sash/util/url.hpp"
 
 namespace sash {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "sash/acl.hpp"
-#include "sash/asset_table.hpp"
-#include "sash/config.hpp"
+#include "sash/acl/acl.hpp"
+#include "sash/assets/asset_table.hpp"
+#include "sash/config/config.hpp"
 
 namespace sash {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sash/asset_table.hpp"
+#include "sash/assets/asset_table.hpp"
 #include "sash/bytes.hpp"
 
 namespace sash {

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "sash/asset_source.hpp"
-#include "sash/asset_table.hpp"
-#include "sash/http.hpp"
-#include "sash/log.hpp"
-#include "sash/private_origin.hpp"
+#include "sash/assets/asset_source.hpp"
+#include "sash/assets/asset_table.hpp"
+#include "sash/util/http.hpp"
+#include "sash/util/log.hpp"
+#include "sash/assets/private_origin.hpp"
 
 namespace sash {
 
