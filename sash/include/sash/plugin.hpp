@@ -1,6 +1,7 @@
 // Plugins: named command areas that dispatch routes "plugin:<name>|<command>" to.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ struct PluginServices {
   PermissionSet* permissions = nullptr;
   TaskPool* tasks = nullptr;
 };
+
+// The application's own commands (the builder's invoke handler): returns false
+// for a name it does not know. It may answer later, from any thread.
+using CommandHandler = std::function<bool(Invocation& invocation, const Resolver& resolver)>;
 
 class Plugin {
  public:

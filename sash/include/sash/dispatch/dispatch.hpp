@@ -14,9 +14,6 @@
 
 namespace sash {
 
-// The application's own commands: returns false for a name it does not know.
-using CommandHandler = std::function<bool(Invocation& invocation, const Resolver& resolver)>;
-
 // Where a line about a refused call goes; one call per line, no line break.
 using ErrorLineSink = std::function<void(std::string_view line)>;
 ErrorLineSink stderr_line_sink();

@@ -1,0 +1,77 @@
+# The functions an application builds its compiled context with. Used by the
+# framework's own tree and installed with the Sash package (lib/cmake/Sash).
+
+# Compiles an application's configuration, icon, web directory and permissions
+# into the library <target>, which defines the functions of sash/generated.hpp.
+#   sash_generate_context(<target> CONFIG <file> HOSTED_URL <url> ICON <ico>
+#                         FRONTEND <dir> PERMISSIONS <dir>...)
+function(sash_generate_context target)
+  cmake_parse_arguments(G "" "CONFIG;URL;ICON;FRONTEND" "PERMISSIONS" ${ARGN})
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}")
+  file(GLOB_RECURSE frontend_files CONFIGURE_DEPENDS "${G_FRONTEND}/*")
+  set(permission_files)
+  foreach(dir IN LISTS G_PERMISSIONS)
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS "${dir}/*.json")
+    list(APPEND permission_files ${files})
+  endforeach()
+  set(url_args)
+  if(G_URL)
+    set(url_args --url "${G_URL}")
+  endif()
+  add_custom_command(OUTPUT "${out}/config.gen.cpp"
+    COMMAND ${SASH_GEN_COMMAND} config --config "${G_CONFIG}" ${url_args} --out "${out}/config.gen.cpp"
+    DEPENDS ${SASH_GEN_DEPENDS} "${G_CONFIG}" COMMENT "Compiling configuration ${G_CONFIG}")
+  add_custom_command(OUTPUT "${out}/icon.gen.cpp"
+    COMMAND ${SASH_GEN_COMMAND} icon --ico "${G_ICON}" --out "${out}/icon.gen.cpp"
+    DEPENDS ${SASH_GEN_DEPENDS} "${G_ICON}" COMMENT "Compiling default window icon ${G_ICON}")
+  add_custom_command(OUTPUT "${out}/assets.gen.cpp"
+    COMMAND ${SASH_GEN_COMMAND} assets --dir "${G_FRONTEND}" --out "${out}/assets.gen.cpp"
+    DEPENDS ${SASH_GEN_DEPENDS} ${frontend_files} COMMENT "Compressing web directory ${G_FRONTEND}")
+  add_custom_command(OUTPUT "${out}/acl.gen.cpp"
+    COMMAND ${SASH_GEN_COMMAND} acl --out "${out}/acl.gen.cpp" ${G_PERMISSIONS}
+    DEPENDS ${SASH_GEN_DEPENDS} ${permission_files} COMMENT "Compiling permission set")
+  add_library(${target} STATIC
+    "${out}/config.gen.cpp" "${out}/icon.gen.cpp" "${out}/assets.gen.cpp" "${out}/acl.gen.cpp")
+  target_link_libraries(${target} PUBLIC ${SASH_CONTEXT_LIBS})
+endfunction()
+
+# What an application calls: its configuration source, icon, web folder and
+# capability folders become the library <target>, with the built-in areas'
+# and plugins' permission manifests added. Programs built in this folder
+# link it together with Sash::core (and a host, Sash::gtk).
+#   sash_add_context(<target> CONFIG <file> ICON <ico> FRONTEND <dir>
+#                    [CAPABILITIES <dir>...] [URL <first window's address>])
+# With the GTK host, the web process extension is copied where the programs
+# look for it and installed where the installed programs do. Programs are put
+# in the bin/ folder of the build (CMAKE_RUNTIME_OUTPUT_DIRECTORY, when not
+# set already), so the build has the installed layout.
+function(sash_add_context target)
+  cmake_parse_arguments(A "" "CONFIG;ICON;FRONTEND;URL" "CAPABILITIES" ${ARGN})
+  foreach(required IN ITEMS CONFIG ICON FRONTEND)
+    if(NOT A_${required})
+      message(FATAL_ERROR "sash_add_context(${target}): ${required} is required")
+    endif()
+  endforeach()
+  foreach(path IN LISTS A_CONFIG A_ICON A_FRONTEND A_CAPABILITIES)
+    if(NOT EXISTS "${path}")
+      message(FATAL_ERROR "sash_add_context(${target}): ${path} does not exist")
+    endif()
+  endforeach()
+  sash_generate_context(${target} CONFIG "${A_CONFIG}" URL "${A_URL}" ICON "${A_ICON}" FRONTEND "${A_FRONTEND}"
+                        PERMISSIONS ${SASH_BUILTIN_PERMISSIONS} ${A_CAPABILITIES})
+  if(SASH_WEB_EXTENSION_TARGET AND TARGET ${SASH_WEB_EXTENSION_TARGET})
+    if(NOT CMAKE_RUNTIME_OUTPUT_DIRECTORY)
+      set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
+      set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}" PARENT_SCOPE)
+    endif()
+    set(copy_folder "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${SASH_WEB_EXTENSION_FROM_PROGRAM}")
+    cmake_path(NORMAL_PATH copy_folder)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${copy_folder}"
+      COMMAND "${CMAKE_COMMAND}" -E copy_if_different "$<TARGET_FILE:${SASH_WEB_EXTENSION_TARGET}>" "${copy_folder}/")
+    include(GNUInstallDirs)
+    set(install_folder "${CMAKE_INSTALL_BINDIR}/${SASH_WEB_EXTENSION_FROM_PROGRAM}")
+    cmake_path(NORMAL_PATH install_folder)
+    install(FILES "$<TARGET_FILE:${SASH_WEB_EXTENSION_TARGET}>" DESTINATION "${install_folder}")
+  endif()
+endfunction()

@@ -1,0 +1,95 @@
+// An application that is not Vornaset, built the way its own team would:
+// Sash installed into a prefix, examples/notes configured and built out of
+// the tree against that package, then run. Its local page calls both of its
+// commands and the one built-in command its capability grants; its hosted
+// page reaches its commands but no built-in one.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "harness/display.hpp"
+#include "harness/page_server.hpp"
+#include "harness/process.hpp"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+int run_command(const std::string& command, std::string& output) {
+  output += "$ " + command + "\n";
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// The shared board as the hosted service would serve it: it tries the
+// built-in command the local page is granted, and one of the application's own.
+const char* kBoardPage = R"(<script>
+  const { invoke } = window.__SASH__.core;
+  invoke('plugin:window|title', { label: 'board' })
+    .then(() => report('builtin', 'allowed'), (e) => report('builtin', String(e)));
+  invoke('save_note', { text: 'from the board' })
+    .then((r) => report('own', r), (e) => report('own', String(e)));
+</script>)";
+
+TEST(SashPackage, AnApplicationBuiltOutOfTreeRunsOnTheInstalledPackage) {
+  TempDir prefix, build, data;
+  PageServer server;
+  server.page("/board", std::string("<!doctype html><title>Board</title>") + PageServer::report_script() + kBoardPage);
+
+  std::string log;
+  ASSERT_EQ(run_command(quoted(CMAKE_COMMAND_PATH) + " --install " + quoted(BINARY_ROOT) + " --prefix " +
+                            quoted(prefix.path().string()),
+                        log),
+            0)
+      << log;
+  std::string configure = quoted(CMAKE_COMMAND_PATH) + " -S " + quoted(std::string(SOURCE_ROOT) + "/examples/notes") +
+                          " -B " + quoted(build.path().string()) + " -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo" +
+                          " -DCMAKE_MAKE_PROGRAM=" + quoted(MAKE_PROGRAM) + " -DCMAKE_CXX_COMPILER=" +
+                          quoted(CXX_COMPILER) + " -DCMAKE_PREFIX_PATH=" + quoted(prefix.path().string()) +
+                          " -DNOTES_BOARD_URL=" + quoted(server.url("/board"));
+  if (!std::string(CXX_COMPILER_LAUNCHER).empty())
+    configure += " -DCMAKE_CXX_COMPILER_LAUNCHER=" + quoted(CXX_COMPILER_LAUNCHER);
+  ASSERT_EQ(run_command(configure, log), 0) << log;
+  ASSERT_EQ(run_command(quoted(CMAKE_COMMAND_PATH) + " --build " + quoted(build.path().string()), log), 0) << log;
+
+  Display display(/*with_window_manager=*/true);
+  Process notes({(build.path() / "bin" / "notes").string()}, {{"DISPLAY", display.name()},
+                                                      {"WAYLAND_DISPLAY", ""},
+                                                      {"DBUS_SESSION_BUS_ADDRESS", ""},
+                                                      {"XDG_DATA_HOME", data.path().string()},
+                                                      {"XDG_CACHE_HOME", (data.path() / "cache").string()},
+                                                      {"GDK_BACKEND", "x11"},
+                                                      {"LIBGL_ALWAYS_SOFTWARE", "1"}});
+
+  // The local page counted the words on the task pool, had the bytes summed
+  // (Adler-32 of the note's 33 bytes), read its window's title with the
+  // granted built-in command and had the line written to the program's output.
+  const std::string expected = "notes: Notes: 7 words, 33 characters, sum c6920bd7\n";
+  const auto deadline = std::chrono::steady_clock::now() + 120s;
+  while (notes.stdout_text().find(expected) == std::string::npos && notes.running() &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_NE(notes.stdout_text().find(expected), std::string::npos) << notes.stdout_text() << notes.stderr_text();
+
+  const auto builtin = server.next_report("builtin", 120s);
+  ASSERT_TRUE(builtin) << notes.stderr_text();
+  EXPECT_EQ(*builtin, "Command plugin:window|title not allowed by ACL");
+  const auto own = server.next_report("own", 60s);
+  ASSERT_TRUE(own) << notes.stderr_text();
+  EXPECT_EQ(*own, (json{{"words", 3}, {"characters", 14}}));
+  EXPECT_TRUE(find_window(display, "Notes board"));
+}
+
+}  // namespace
+}  // namespace e2e
