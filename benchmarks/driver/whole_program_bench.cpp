@@ -7,7 +7,8 @@
 // median of the per-round ratios).
 //
 //   whole-program-bench --program <vornaset-bench> --bare <bench-bare-engine>
-//                       [--rounds N] [--smoke]
+//                       [--rounds N] [--smoke] [--only <group>]
+// --only runs one group of comparisons: startup, endpoint, message or reply.
 // --smoke runs every piece once, without a warm-up, and checks only that each
 // one answers correctly; its figures mean nothing.
 #include <algorithm>
@@ -36,6 +37,7 @@ struct Options {
   std::string program, bare;
   int rounds = 7;
   bool smoke = false;
+  std::string only;  // empty: every group
 };
 
 // One program as the benchmarks start it.
@@ -131,12 +133,17 @@ Options parse(int argc, char** argv) {
       options.bare = argv[++i];
     } else if (i + 1 < argc && arg == "--rounds") {
       options.rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (i + 1 < argc && arg == "--only") {
+      options.only = argv[++i];
+      if (options.only != "startup" && options.only != "endpoint" && options.only != "message" &&
+          options.only != "reply")
+        throw std::invalid_argument("--only takes startup, endpoint, message or reply, not " + options.only);
     } else {
       throw std::invalid_argument("unknown argument " + arg);
     }
   }
   if (options.program.empty() || options.bare.empty())
-    throw std::invalid_argument("usage: whole-program-bench --program <path> --bare <path> [--rounds N] [--smoke]");
+    throw std::invalid_argument("usage: whole-program-bench --program <path> --bare <path> [--rounds N] [--smoke] [--only <group>]");
   return options;
 }
 
@@ -151,16 +158,25 @@ int main(int argc, char** argv) try {
   const Side bare_on{"bare-on", {options.bare, "--compositing", "on"}};
 
   // One round: every side once, programs and floors alternating.
+  auto wanted = [&](const char* group) { return options.only.empty() || options.only == group; };
   auto round = [&](Samples& samples) {
-    add(samples, "bare-off", bench.startup(bare_off));
-    add(samples, "vornaset", bench.startup(vornaset));
-    add(samples, "bare-on", bench.startup(bare_on));
-    add(samples, "fetch-floor", bench.calls(bare_off, "/vornaset", "fetch"));
-    add(samples, "endpoint", bench.calls(vornaset, "/vornaset", "sash"));
-    add(samples, "message-floor", bench.calls(bare_off, "/vornaset", "message"));
-    add(samples, "message", bench.calls(vornaset, "/blocked", "sash&small=only"));
-    add(samples, "reply-floor", bench.calls(bare_off, "/vornaset", "reply"));
-    add(samples, "script-reply", bench.calls(vornaset_reply, "/vornaset", "sash"));
+    if (wanted("startup")) {
+      add(samples, "bare-off", bench.startup(bare_off));
+      add(samples, "vornaset", bench.startup(vornaset));
+      add(samples, "bare-on", bench.startup(bare_on));
+    }
+    if (wanted("endpoint")) {
+      add(samples, "fetch-floor", bench.calls(bare_off, "/vornaset", "fetch"));
+      add(samples, "endpoint", bench.calls(vornaset, "/vornaset", "sash"));
+    }
+    if (wanted("message")) {
+      add(samples, "message-floor", bench.calls(bare_off, "/vornaset", "message"));
+      add(samples, "message", bench.calls(vornaset, "/blocked", "sash&small=only"));
+    }
+    if (wanted("reply")) {
+      add(samples, "reply-floor", bench.calls(bare_off, "/vornaset", "reply"));
+      add(samples, "script-reply", bench.calls(vornaset_reply, "/vornaset", "sash"));
+    }
   };
 
   Samples samples;
@@ -203,6 +219,7 @@ int main(int argc, char** argv) try {
       {"greet_3mb_string_script_reply_time", "script-reply greet_3mb", "reply-floor greet_3mb"},
   };
   for (const Comparison& c : comparisons) {
+    if (!samples.contains(c.program) || !samples.contains(c.floor)) continue;  // a group left out
     const auto& a = samples.at(c.program);
     const auto& b = samples.at(c.floor);
     std::vector<double> ratios;
