@@ -54,7 +54,9 @@ TEST(SashPackage, AnApplicationBuiltOutOfTreeRunsOnTheInstalledPackage) {
             0)
       << log;
   std::string configure = quoted(CMAKE_COMMAND_PATH) + " -S " + quoted(std::string(SOURCE_ROOT) + "/examples/notes") +
-                          " -B " + quoted(build.path().string()) + " -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo" +
+                          " -B " + quoted(build.path().string()) + " -G Ninja -DCMAKE_BUILD_TYPE=" + quoted(BUILD_TYPE) +
+                          " -DCMAKE_CXX_FLAGS=" + quoted(CXX_FLAGS) + " -DCMAKE_EXE_LINKER_FLAGS=" +
+                          quoted(EXE_LINKER_FLAGS) +
                           " -DCMAKE_MAKE_PROGRAM=" + quoted(MAKE_PROGRAM) + " -DCMAKE_CXX_COMPILER=" +
                           quoted(CXX_COMPILER) + " -DCMAKE_PREFIX_PATH=" + quoted(prefix.path().string()) +
                           " -DNOTES_BOARD_URL=" + quoted(server.url("/board"));
