@@ -153,8 +153,8 @@
   function calls() {
     var results = {};
     var steps = [
-      ['greet_sequential', function () { return sequential(times(300)); }],
-      ['greet_in_flight', function () { return inFlight(times(6), 100); }]
+      ['greet_sequential', function () { return sequential(times(3000)); }],
+      ['greet_in_flight', function () { return inFlight(times(30), 100); }]
     ];
     if (api !== 'message' && query.get('small') !== 'only') {
       steps.push(['echo_1mb', function () { return timed(times(5), echoBytes(MB)); }]);
@@ -162,8 +162,10 @@
       steps.push(['echo_16mb', function () { return timed(times(3), echoBytes(16 * MB)); }]);
       steps.push(['greet_3mb', function () { return timed(times(5), bigGreet(3 * MB)); }]);
     }
-    // Warm the path before anything is timed.
-    var chain = sequential(times(50));
+    // Warm the path before anything is timed: the engine compiles a function
+    // to its faster tiers only after some thousands of runs, and a short run
+    // would time the page's own script more than the bridge.
+    var chain = sequential(times(3000));
     steps.forEach(function (step) {
       chain = chain.then(step[1]).then(function (value) { results[step[0]] = value; });
     });

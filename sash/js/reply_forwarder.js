@@ -18,9 +18,11 @@
   // to a document that is gone, and its number could name a call of the new one.
   var ownDocument = window.document;
 
+  // Details are texts, which cross between the worlds as they are (an object
+  // would be copied): "<id>\n<answer>", or "<id>" alone for no answer.
   function answer(id, text) {
     if (window.document !== ownDocument) return;
-    var detail = { id: id, answer: typeof text === 'string' ? text : null };
+    var detail = typeof text === 'string' ? id + '\n' + text : id;
     target.dispatchEvent(new CustomEvent(answerEvent, { detail: detail }));
   }
 
@@ -29,20 +31,26 @@
   // key) from the page's own listeners.
   window.addEventListener(callEvent, function (event) {
     event.stopImmediatePropagation();
+    // "<id>\n<record>", then "\n<bytes>" when the call carries bytes.
     var detail = event.detail;
-    if (!detail || typeof detail.id !== 'number' || typeof detail.record !== 'string') return;
+    if (typeof detail !== 'string') return;
+    var first = detail.indexOf('\n');
+    if (first < 0) return;
+    var second = detail.indexOf('\n', first + 1);
+    var id = detail.slice(0, first);
+    var record = second < 0 ? detail.slice(first + 1) : detail.slice(first + 1, second);
+    var bytes = second < 0 ? null : detail.slice(second + 1);
     var handlers = window.webkit && window.webkit.messageHandlers;
     var handler = handlers && handlers[handlerName];
     if (!handler) return;
-    var id = detail.id;
     handler.postMessage({
       envelope: JSON.stringify({
-        message: detail.record,
+        message: record,
         url: window.location.href,
         top: window === window.top,
         view: viewId
       }),
-      bytes: typeof detail.bytes === 'string' ? detail.bytes : null
+      bytes: bytes
     }).then(function (text) {
       answer(id, text);
     }, function () {

@@ -42,8 +42,11 @@
   var parseJson = JSON.parse;
   var applyFunction = Reflect.apply;
   var fromCharCode = String.fromCharCode;
-  var charCodeAt = String.prototype.charCodeAt;
+  var stringPrototype = String.prototype;
+  var charCodeAt = stringPrototype.charCodeAt;
+  var ownProperty = Object.getOwnPropertyDescriptor;
   var sliceText = String.prototype.slice;
+  var indexOfText = String.prototype.indexOf;
   var joinArray = Array.prototype.join;
   var subarray = Uint8Array.prototype.subarray;
   // Taken only where script replies are chosen, like everything else here
@@ -244,7 +247,15 @@
   function textAsBuffer(text, start) {
     var size = text.length - start;
     var bytes = new Uint8ArrayCtor(size);
-    for (var i = 0; i < size; i++) bytes[i] = applyFunction(charCodeAt, text, [start + i]);
+    var own = ownProperty(stringPrototype, 'charCodeAt');
+    if (own && own.value === charCodeAt) {
+      // The engine's own function, as a plain property no page code can
+      // change while this loop runs: called as a method it is compiled inline,
+      // about ten times faster than through apply.
+      for (var i = 0; i < size; i++) bytes[i] = text.charCodeAt(start + i);
+    } else {
+      for (var j = 0; j < size; j++) bytes[j] = applyFunction(charCodeAt, text, [start + j]);
+    }
     return bytes.buffer;
   }
 
@@ -258,25 +269,29 @@
     record.payload = bytes === null ? payload : null;
     record.options = message.options ? assign(createObject(null), message.options) : null;
     record.invokeKey = invokeKey;
-    var detail = createObject(null);
-    detail.record = encodeJson(record);  // first: a payload JSON cannot hold rejects the call here
-    detail.bytes = bytes;
-    detail.id = ++nextCall;
-    pendingCalls[detail.id] = message;
+    var text = encodeJson(record);  // first: a payload JSON cannot hold rejects the call here
+    var id = ++nextCall;
+    pendingCalls[id] = message;
+    // One text, "<id>\n<record>" and "\n<bytes>" when there are bytes (JSON
+    // text holds no raw line break): a text crosses to the other world as it
+    // is, where an object would be copied there, bytes and all.
+    var detail = id + '\n' + text;
+    if (bytes !== null) detail += '\n' + bytes;
     applyFunction(dispatchEvent, window, [new CustomEventCtor(replyTransport.call, { detail: detail })]);
   }
 
-  function settle(message, answer) {
-    if (typeof answer !== 'string' || answer.length === 0) {
+  // The answer is answer[start...]: its kind, then its text.
+  function settle(message, answer, start) {
+    if (answer === null || answer.length === start) {
       warn('[sash] a call to ' + message.cmd + ' got no answer from the native side');
       return;
     }
-    var kind = answer[0];
+    var kind = answer[start];
     if (kind === 'b') {
-      deliver(message.callback, textAsBuffer(answer, 1));
+      deliver(message.callback, textAsBuffer(answer, start + 1));
       return;
     }
-    var text = applyFunction(sliceText, answer, [1]);
+    var text = applyFunction(sliceText, answer, [start + 1]);
     if (kind === 'c') {
       logError(text);
     } else if (kind === 'e') {
@@ -294,12 +309,15 @@
     // never see an answer.
     window.addEventListener(replyTransport.answer, function (event) {
       applyFunction(stopEvent, event, []);
+      // "<id>\n<answer>", or "<id>" alone when the host gave no answer.
       var detail = applyFunction(eventDetail, event, []);
-      if (!detail) return;
-      var message = pendingCalls[detail.id];
+      if (typeof detail !== 'string') return;
+      var cut = applyFunction(indexOfText, detail, ['\n']);
+      var id = cut < 0 ? detail : applyFunction(sliceText, detail, [0, cut]);
+      var message = pendingCalls[id];
       if (!message) return;  // not a call of this document
-      delete pendingCalls[detail.id];
-      settle(message, detail.answer);
+      delete pendingCalls[id];
+      settle(message, cut < 0 ? null : detail, cut + 1);
     }, true);
   }
 

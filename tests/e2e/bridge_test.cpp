@@ -61,8 +61,8 @@ std::string hand_made_calls(const std::string& key) {
   return "const record = JSON.stringify({cmd: 'greet', callback: 11, error: 12, payload: {name: 'x'}, invokeKey: '" +
          key + "'});\n"
          "window.ipc.postMessage(record);\n"
-         "window.dispatchEvent(new CustomEvent('__sash_ipc_call__', {detail: {id: 1, record: record.replace('" +
-         key + "', 'reply-" + key + "'), bytes: null}}));\n";
+         "window.dispatchEvent(new CustomEvent('__sash_ipc_call__', {detail: '1\\n' + record.replace('" +
+         key + "', 'reply-" + key + "')}));\n";
 }
 
 // Runs each call in turn and reports every outcome as {ok, value}.
@@ -346,8 +346,8 @@ TEST_P(BridgeOn, NeitherThePageNorItsPopupsReachTheHostsHandlers) {
   )";
   server.page("/popup", "<!doctype html><title>Popup</title>" + std::string(PageServer::report_script()) +
                             "<script>" + probe + "if (window.ipc) {" + hand_made_calls("popup-guess") + "}" + R"(
-    window.dispatchEvent(new CustomEvent('__sash_ipc_call__', {detail: {id: 1, bytes: null, record:
-      JSON.stringify({cmd: 'greet', callback: 1, error: 2, payload: {name: 'p'}, invokeKey: 'popup-event'})}}));
+    window.dispatchEvent(new CustomEvent('__sash_ipc_call__', {detail: '1\n' +
+      JSON.stringify({cmd: 'greet', callback: 1, error: 2, payload: {name: 'p'}, invokeKey: 'popup-event'})}));
     report('popup', {bridge: typeof window.__SASH_BRIDGE__, ipc: typeof window.ipc, direct}).then(() => window.close());
   </script>)");
   hosted_page(server, "/vornaset", std::string("<!doctype html>") + PageServer::report_script() + "<script>" + probe + R"(

@@ -620,6 +620,14 @@ test('byte payloads go as one character per byte, never base64, both ways', asyn
   for (const m of page.messages) assert.strictEqual(JSON.parse(m.envelope.message).payload, null);
   page.messages[0].answer('b' + dump.everyByteText);
   assert.deepStrictEqual(Array.from(new Uint8Array(await echoed)), Array.from(every));
+
+  // A page that replaced charCodeAt gets the same bytes, and its function never runs.
+  page.run('window.spied = 0; String.prototype.charCodeAt = function () { window.spied++; return 0; };');
+  const again = page.api.core.invoke('echo', every);
+  await settle();
+  page.messages[4].answer('b' + dump.everyByteText);
+  assert.deepStrictEqual(Array.from(new Uint8Array(await again)), Array.from(every));
+  assert.strictEqual(page.window.spied, 0);
 });
 
 test('an unreadable call is written to the console and its callbacks stay', async () => {
@@ -651,7 +659,7 @@ test('answers reach only the call that asked, and never the page', async () => {
   const first = page.api.core.invoke('x', {});
   await settle();
   // An answer for no call of this document, and an engine answer that is not ours.
-  page.frame.dispatchEvent(new ReplyCustomEvent('__sash_ipc_answer__', { detail: { id: 99, answer: 'j1' } }));
+  page.frame.dispatchEvent(new ReplyCustomEvent('__sash_ipc_answer__', { detail: '99\nj1' }));
   page.messages[0].answer(undefined);
   await settle();
   assert.strictEqual(page.warnings.length, 1);
