@@ -3,7 +3,7 @@
 
 # Compiles an application's configuration, icon, web directory and permissions
 # into the library <target>, which defines the functions of sash/generated.hpp.
-#   sash_generate_context(<target> CONFIG <file> HOSTED_URL <url> ICON <ico>
+#   sash_generate_context(<target> CONFIG <file> [URL <url>] ICON <ico>
 #                         FRONTEND <dir> PERMISSIONS <dir>...)
 function(sash_generate_context target)
   cmake_parse_arguments(G "" "CONFIG;URL;ICON;FRONTEND" "PERMISSIONS" ${ARGN})

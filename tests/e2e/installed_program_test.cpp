@@ -2,27 +2,17 @@
 // extension beside itself, wherever the prefix is, and refuses to start
 // without it (its pages would get no bridge, and nothing would say why).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 
 #include "harness/display.hpp"
 #include "harness/process.hpp"
+#include "harness/shell_command.hpp"
 
 namespace e2e {
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-int run_command(const std::string& command, std::string& output) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::unique_ptr<Process> start_installed(const fs::path& program, const Display& display, const fs::path& data) {
   return std::make_unique<Process>(std::vector<std::string>{program.string()},
@@ -38,7 +28,7 @@ std::unique_ptr<Process> start_installed(const fs::path& program, const Display&
 TEST(InstalledProgram, FindsItsWebProcessExtensionBesideItself) {
   TempDir prefix, data;
   std::string log;
-  ASSERT_EQ(run_command(std::string("'") + CMAKE_COMMAND_PATH + "' --install '" + BINARY_ROOT + "' --prefix '" +
+  ASSERT_EQ(run_shell(std::string("'") + CMAKE_COMMAND_PATH + "' --install '" + BINARY_ROOT + "' --prefix '" +
                             prefix.path().string() + "' --component runtime",
                         log),
             0)

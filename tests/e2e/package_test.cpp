@@ -4,15 +4,14 @@
 // commands and the one built-in command its capability grants; its hosted
 // page reaches its commands but no built-in one.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 #include "harness/display.hpp"
 #include "harness/page_server.hpp"
 #include "harness/process.hpp"
+#include "harness/shell_command.hpp"
 
 namespace e2e {
 namespace {
@@ -20,14 +19,10 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
+// The log shows each command before what it wrote.
 int run_command(const std::string& command, std::string& output) {
   output += "$ " + command + "\n";
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run_shell(command, output);
 }
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
