@@ -43,13 +43,13 @@
     var handlers = window.webkit && window.webkit.messageHandlers;
     var handler = handlers && handlers[handlerName];
     if (!handler) return;
+    // The engine carries each field as it is; wrapping them in one JSON text
+    // would escape and parse the record (and a long argument in it) twice.
     handler.postMessage({
-      envelope: JSON.stringify({
-        message: record,
-        url: window.location.href,
-        top: window === window.top,
-        view: viewId
-      }),
+      record: record,
+      url: window.location.href,
+      top: window === window.top,
+      view: viewId,
       bytes: bytes
     }).then(function (text) {
       answer(id, text);

@@ -63,7 +63,7 @@ class App : public WebViewServices {
   void receive_message(const CallSource& view, const std::string& text, const Url& page,
                        std::function<void(std::string script)> evaluate) override;
   BridgeTransport bridge_transport() override;
-  void receive_reply_call(const CallSource& view, const std::string& record, std::optional<Bytes> bytes,
+  void receive_reply_call(const CallSource& view, std::string_view record, std::optional<Bytes> bytes,
                           const Url& page, std::function<void(std::string answer)> answer) override;
   bool allow_navigation(const CallSource& view, std::string_view address) override;
   void page_load(const CallSource& view, const Url& url, bool finished) override;

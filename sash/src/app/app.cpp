@@ -120,7 +120,7 @@ void App::receive_message(const CallSource& view, const std::string& text, const
 
 BridgeTransport App::bridge_transport() { return context_.config.app.bridge_transport; }
 
-void App::receive_reply_call(const CallSource& view, const std::string& record, std::optional<Bytes> bytes,
+void App::receive_reply_call(const CallSource& view, std::string_view record, std::optional<Bytes> bytes,
                              const Url& page, std::function<void(std::string)> answer) {
   auto call = bridge::read_reply_call(record, std::move(bytes), page);
   if (!call) {

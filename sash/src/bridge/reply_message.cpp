@@ -4,27 +4,50 @@
 
 namespace sash::bridge {
 
-std::string bytes_as_text(const Bytes& bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 2);
+namespace {
+
+// Writes each byte as its character's UTF-8 form after what `out` holds. The
+// size is counted first and the text written through a pointer: these run
+// over every byte of a payload, megabytes at a time.
+void append_as_text(std::string& out, const Bytes& bytes) {
+  std::size_t high = 0;
+  for (const std::uint8_t b : bytes) high += b >> 7;
+  const std::size_t start = out.size();
+  out.resize(start + bytes.size() + high);
+  char* to = out.data() + start;
   for (const std::uint8_t b : bytes) {
     if (b < 0x80) {
-      out.push_back(static_cast<char>(b));
+      *to++ = static_cast<char>(b);
     } else {
-      out.push_back(static_cast<char>(0xC0 | (b >> 6)));
-      out.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+      *to++ = static_cast<char>(0xC0 | (b >> 6));
+      *to++ = static_cast<char>(0x80 | (b & 0x3F));
     }
   }
+}
+
+std::string tagged(char kind, std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 1);
+  out += kind;
+  out += text;
+  return out;
+}
+
+}  // namespace
+
+std::string bytes_as_text(const Bytes& bytes) {
+  std::string out;
+  append_as_text(out, bytes);
   return out;
 }
 
 Result<Bytes> text_as_bytes(std::string_view utf8) {
-  Bytes out;
-  out.reserve(utf8.size());
+  Bytes out(utf8.size());
+  std::uint8_t* to = out.data();
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto c = static_cast<std::uint8_t>(utf8[i]);
     if (c < 0x80) {
-      out.push_back(c);
+      *to++ = c;
       continue;
     }
     // Only the two-byte forms of U+0080-U+00FF: lead byte 0xC2 or 0xC3.
@@ -32,9 +55,10 @@ Result<Bytes> text_as_bytes(std::string_view utf8) {
       return fail("byte text holds a character above U+00FF at " + std::to_string(i));
     const auto next = static_cast<std::uint8_t>(utf8[i + 1]);
     if ((next & 0xC0) != 0x80) return fail("byte text is not UTF-8 at " + std::to_string(i + 1));
-    out.push_back(static_cast<std::uint8_t>(((c & 0x03) << 6) | (next & 0x3F)));
+    *to++ = static_cast<std::uint8_t>(((c & 0x03) << 6) | (next & 0x3F));
     ++i;
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
   return out;
 }
 
@@ -53,11 +77,14 @@ Result<CallRecord> read_reply_call(std::string_view record, std::optional<Bytes>
 std::string reply_answer(const Reply& reply) {
   if (const auto* bytes = std::get_if<Bytes>(&reply.body)) {
     // An error body is JSON text whatever holds it.
-    return reply.ok() ? "b" + bytes_as_text(*bytes) : "e" + std::string(as_text(*bytes));
+    if (!reply.ok()) return tagged('e', as_text(*bytes));
+    std::string out = "b";
+    append_as_text(out, *bytes);
+    return out;
   }
-  return (reply.ok() ? "j" : "e") + std::get<std::string>(reply.body);
+  return tagged(reply.ok() ? 'j' : 'e', std::get<std::string>(reply.body));
 }
 
-std::string console_answer(std::string_view message) { return "c" + std::string(message); }
+std::string console_answer(std::string_view message) { return tagged('c', message); }
 
 }  // namespace sash::bridge

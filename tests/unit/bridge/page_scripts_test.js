@@ -540,7 +540,7 @@ function makeReplyPage() {
     document: {},
     __SASH_VIEW_ID__: 7,
     webkit: { messageHandlers: { sash_ipc_reply: { postMessage: (value) => new Promise((resolve) => {
-      messages.push({ value, envelope: JSON.parse(value.envelope), answer: resolve });
+      messages.push({ value, answer: resolve });
     }) } } },
   });
   frame.top = frame;
@@ -574,11 +574,12 @@ test('script replies send the posted-message record, stamped by the isolated wor
   page.api.core.invoke('greet', { name: 'Ada' }, { headers: { 'X-A': '1' } });
   await settle();
   assert.strictEqual(page.messages.length, 1);
-  const { value, envelope } = page.messages[0];
+  const { value } = page.messages[0];
+  assert.deepStrictEqual(Object.keys(value).sort(), ['bytes', 'record', 'top', 'url', 'view']);
   assert.strictEqual(value.bytes, null);
-  assert.deepStrictEqual({ url: envelope.url, top: envelope.top, view: envelope.view },
+  assert.deepStrictEqual({ url: value.url, top: value.top, view: value.view },
                          { url: 'http://app.example.com/vornaset', top: true, view: 7 });
-  const record = JSON.parse(envelope.message);
+  const record = JSON.parse(value.record);
   assert.deepStrictEqual(record, {
     cmd: 'greet',
     callback: record.callback,
@@ -617,7 +618,7 @@ test('byte payloads go as one character per byte, never base64, both ways', asyn
   await settle();
   assert.deepStrictEqual(page.messages.map((m) => m.value.bytes),
                          [dump.everyByteText, dump.everyByteText, '\u00fe\u00ff', '4,5']);
-  for (const m of page.messages) assert.strictEqual(JSON.parse(m.envelope.message).payload, null);
+  for (const m of page.messages) assert.strictEqual(JSON.parse(m.value.record).payload, null);
   page.messages[0].answer('b' + dump.everyByteText);
   assert.deepStrictEqual(Array.from(new Uint8Array(await echoed)), Array.from(every));
 
@@ -634,7 +635,7 @@ test('an unreadable call is written to the console and its callbacks stay', asyn
   const page = makeReplyPage();
   page.api.core.invoke('x', {});
   await settle();
-  const record = JSON.parse(page.messages[0].envelope.message);
+  const record = JSON.parse(page.messages[0].value.record);
   page.messages[0].answer(dump.consoleAnswer);
   await settle();
   assert.deepStrictEqual(page.errors, ['JSON error: expected value at line 1 column 1']);

@@ -75,7 +75,7 @@ class WebViewServices {
   // payload is bytes, and the posting frame's address. `answer` runs exactly
   // once, possibly later, on any thread, with the reply's text for the page
   // (see sash/bridge/reply_message.hpp).
-  virtual void receive_reply_call(const CallSource& view, const std::string& record, std::optional<Bytes> bytes,
+  virtual void receive_reply_call(const CallSource& view, std::string_view record, std::optional<Bytes> bytes,
                                   const Url& page, std::function<void(std::string answer)> answer) = 0;
   // Whether a view may go to `address`, the engine's text of the target. An
   // address that does not parse is refused.

@@ -1,15 +1,16 @@
 // The script-reply transport on WebKitGTK: a message handler with reply in the
-// forwarder's isolated world. Each call arrives as {envelope, bytes}: the
-// forwarder's envelope (the same as a posted message's) and the payload's
-// bytes as a text, or null. The reply is answered once the dispatcher has
-// answered, on the main thread, unless the view has gone meanwhile.
+// forwarder's isolated world. Each call arrives as {record, url, top, view,
+// bytes}: the call record's text, the fields the forwarder stamps (as on a
+// posted message) and the payload's bytes as a text, or null. The reply is
+// answered once the dispatcher has answered, on the main thread, unless the
+// view has gone meanwhile.
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "app_window.hpp"
 #include "gtk_host.hpp"
 #include "main_thread.hpp"
-#include "sash/bridge/forwarded_message.hpp"
 #include "sash/bridge/names.hpp"
 #include "sash/bridge/reply_message.hpp"
 
@@ -21,13 +22,30 @@ struct ReplyUnref {
 };
 using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ReplyUnref>;
 
-std::optional<std::string> string_property(JSCValue* object, const char* name) {
+// A text property as the engine's UTF-8 bytes, read in place; null when the
+// property is not a text.
+GBytesPtr text_property(JSCValue* object, const char* name) {
   GObjectPtr<JSCValue> value = adopt(jsc_value_object_get_property(object, name));
-  if (!value || !jsc_value_is_string(value.get())) return std::nullopt;
-  GBytesPtr bytes(jsc_value_to_string_as_bytes(value.get()));
+  if (!value || !jsc_value_is_string(value.get())) return nullptr;
+  return GBytesPtr(jsc_value_to_string_as_bytes(value.get()));
+}
+
+std::string_view text_of(GBytes* bytes) {
   gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
-  return std::string(data ? data : "", size);
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  return {data ? data : "", size};
+}
+
+bool is_true(JSCValue* object, const char* name) {
+  GObjectPtr<JSCValue> value = adopt(jsc_value_object_get_property(object, name));
+  return value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
+}
+
+bool is_number(JSCValue* object, const char* name, std::uint64_t expected) {
+  GObjectPtr<JSCValue> value = adopt(jsc_value_object_get_property(object, name));
+  // View numbers are far below 2^53, where a double holds every integer.
+  return value && jsc_value_is_number(value.get()) &&
+         jsc_value_to_double(value.get()) == static_cast<double>(expected);
 }
 
 // Everything held until the answer. Freed on the main thread only, whichever
@@ -59,24 +77,26 @@ void answer(GtkHost* host, const std::string& label, std::uint64_t page_id, cons
 gboolean call_received(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* self = static_cast<AppWindow*>(data);
   if (!self->view() || !jsc_value_is_object(value)) return TRUE;
-  const auto envelope = string_property(value, "envelope");
-  if (!envelope) return TRUE;
-  auto message = bridge::parse_forwarded_message(*envelope);
   // Only the top document speaks for the view; frames of other origins must
   // not. Popups share this handler with the view; only its own pages carry its number.
   const std::uint64_t page_id = webkit_web_view_get_page_id(self->view());
-  if (!message || !message->top || message->view != page_id) return TRUE;
+  if (!is_true(value, "top") || !is_number(value, "view", page_id)) return TRUE;
+  // Only our own forwarder posts here: anything else unreadable is dropped.
+  const GBytesPtr record = text_property(value, "record"), url = text_property(value, "url");
+  if (!record || !url) return TRUE;
+  auto page = Url::parse(text_of(url.get()));
+  if (!page) return TRUE;
   std::optional<Bytes> bytes;
-  if (const auto text = string_property(value, "bytes")) {
-    auto read = bridge::text_as_bytes(*text);
-    if (!read) return TRUE;  // only our own forwarder writes this text
+  if (const GBytesPtr text = text_property(value, "bytes")) {
+    auto read = bridge::text_as_bytes(text_of(text.get()));
+    if (!read) return TRUE;
     bytes = std::move(*read);
   }
 
   const std::string label = self->label();
   GtkHost* host = self->host();
   host->services().receive_reply_call(
-      self->source(), message->message, std::move(bytes), message->page,
+      self->source(), text_of(record.get()), std::move(bytes), *page,
       [host, label, page_id, pending = hold(reply, value)](std::string text) {
         run_on_main_thread([host, label, page_id, pending, text = std::move(text)]() mutable {
           answer(host, label, page_id, *pending, std::move(text));
