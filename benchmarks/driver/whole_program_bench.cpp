@@ -8,7 +8,7 @@
 //
 //   whole-program-bench --program <vornaset-bench> --bare <bench-bare-engine>
 //                       [--rounds N] [--smoke] [--only <group>]
-// --only runs one group of comparisons: startup, endpoint, message or reply.
+// --only runs one group of comparisons: startup, scroll, endpoint, message or reply.
 // --smoke runs every piece once, without a warm-up, and checks only that each
 // one answers correctly; its figures mean nothing.
 #include <algorithm>
@@ -73,6 +73,16 @@ class Bench {
             {"unique_mib", static_cast<double>(memory.unique_kib) / 1024}};
   }
 
+  // Time between frames while the page scrolls down a long document.
+  json scroll(const Side& side) {
+    e2e::TempDir home;
+    e2e::Process process = launch(side, home, server_.url("/vornaset?run=scroll" + suffix()));
+    auto report = server_.next_report("scroll", std::chrono::seconds(120));
+    process.kill();
+    if (!report) throw std::runtime_error(side.name + " did not report its scrolling: " + process.stderr_text());
+    return *report;
+  }
+
   json calls(const Side& side, const std::string& path, const std::string& api) {
     e2e::TempDir home;
     e2e::Process process = launch(side, home, server_.url(path + "?run=calls&api=" + api + suffix()));
@@ -135,9 +145,9 @@ Options parse(int argc, char** argv) {
       options.rounds = std::max(1, std::atoi(argv[++i]));
     } else if (i + 1 < argc && arg == "--only") {
       options.only = argv[++i];
-      if (options.only != "startup" && options.only != "endpoint" && options.only != "message" &&
-          options.only != "reply")
-        throw std::invalid_argument("--only takes startup, endpoint, message or reply, not " + options.only);
+      if (options.only != "startup" && options.only != "scroll" && options.only != "endpoint" &&
+          options.only != "message" && options.only != "reply")
+        throw std::invalid_argument("--only takes startup, scroll, endpoint, message or reply, not " + options.only);
     } else {
       throw std::invalid_argument("unknown argument " + arg);
     }
@@ -164,6 +174,11 @@ int main(int argc, char** argv) try {
       add(samples, "bare-off", bench.startup(bare_off));
       add(samples, "vornaset", bench.startup(vornaset));
       add(samples, "bare-on", bench.startup(bare_on));
+    }
+    if (wanted("scroll")) {
+      add(samples, "bare-off", bench.scroll(bare_off));
+      add(samples, "vornaset", bench.scroll(vornaset));
+      add(samples, "bare-on", bench.scroll(bare_on));
     }
     if (wanted("endpoint")) {
       add(samples, "fetch-floor", bench.calls(bare_off, "/vornaset", "fetch"));
@@ -203,6 +218,8 @@ int main(int argc, char** argv) try {
       {"pss_vs_compositing_on", "vornaset pss_mib", "bare-on pss_mib"},
       {"unique_vs_compositing_off", "vornaset unique_mib", "bare-off unique_mib"},
       {"unique_vs_compositing_on", "vornaset unique_mib", "bare-on unique_mib"},
+      {"scroll_frame_vs_compositing_off", "vornaset scroll_frame_ms", "bare-off scroll_frame_ms"},
+      {"scroll_frame_vs_compositing_on", "vornaset scroll_frame_ms", "bare-on scroll_frame_ms"},
       {"greet_sequential_endpoint_rate", "endpoint greet_sequential", "fetch-floor greet_sequential"},
       {"greet_in_flight_endpoint_rate", "endpoint greet_in_flight", "fetch-floor greet_in_flight"},
       {"greet_sequential_message_rate", "message greet_sequential", "message-floor greet_sequential"},

@@ -2,6 +2,8 @@
 // engine alike. Its address says what to do:
 //   ?run=startup            report the load event, then stay idle
 //   ?run=calls&api=<api>    run the bridge workloads through <api> and report them
+//   ?run=scroll             scroll a long styled page frame by frame and report
+//                           the time between frames
 //   &small=only             only the small calls (for posted messages, which carry
 //                           bytes as JSON arrays)
 // where <api> is "sash" (the bridge object), "fetch" (a bare fetch POST to the
@@ -174,8 +176,47 @@
     });
   }
 
+  // What the engine's painting costs: one step down per animation frame
+  // through a page of text, boxes, gradients and shadows, timed between frames
+  // (a frame every 16.7 ms is all a 60 Hz display shows).
+  function scroll() {
+    for (var i = 0; i < 3000; i++) {
+      var line = document.createElement('p');
+      line.textContent = 'Line ' + i + ': the quick brown fox jumps over the lazy dog, again and again, ' +
+        'to fill the width of the window with text.';
+      if (i % 3 === 0) {
+        line.style.cssText = 'background:linear-gradient(90deg,#fde,#def);border-radius:8px;' +
+          'box-shadow:0 2px 6px #0003;padding:8px';
+      }
+      document.body.appendChild(line);
+    }
+    var frames = times(400);
+    var stamps = [];
+    function frame(now) {
+      stamps.push(now);
+      window.scrollBy(0, 37);
+      if (stamps.length <= frames) {
+        requestAnimationFrame(frame);
+        return;
+      }
+      var gaps = [];
+      for (var j = 1; j < stamps.length; j++) gaps.push(stamps[j] - stamps[j - 1]);
+      gaps.sort(function (a, b) { return a - b; });
+      check(window.scrollY > 0, 'the page did not scroll');
+      report('scroll', {
+        scroll_frame_ms: gaps[gaps.length >> 1],
+        scroll_p95_frame_ms: gaps[Math.floor(gaps.length * 0.95)],
+        scroll_slow_frames: gaps.filter(function (gap) { return gap > 20; }).length
+      });
+    }
+    // After layout and the first paints have settled.
+    setTimeout(function () { requestAnimationFrame(frame); }, 1000);
+  }
+
   window.addEventListener('load', function () {
-    if (run === 'startup') {
+    if (run === 'scroll') {
+      scroll();
+    } else if (run === 'startup') {
       report('load', { ok: true });
     } else if (run === 'calls') {
       // After the load event has settled, so page loading is not timed.

@@ -34,7 +34,9 @@ void apply_settings(WebKitSettings* settings, const WindowConfig& entry) {
   // What the engine's argument string means, applied through settings here.
   const std::string args = browser_args(entry, /*autoplay=*/true);
   webkit_settings_set_media_playback_requires_user_gesture(settings, !allows_autoplay_without_gesture(args));
-  // Software rendering is what works everywhere (also without a GPU) and is lighter.
+  // Software rendering works everywhere, also without a GPU. Measured there
+  // (software GL, under a window manager) it needs about a quarter less memory
+  // than compositing and scrolls with steadier frames; ./bench keeps the figures.
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 #ifdef SASH_AUTOMATION
   // WebDriver's screenshot waits for a new frame, which this mode never draws
