@@ -3,8 +3,9 @@
 //
 // Like posted messages, the call passes through a forwarder in the isolated
 // world, which stamps the frame's address, whether it is the top document and
-// the view's number (see forwarded_message.hpp); the call record inside is the
-// same text a posted message carries, so it is read by the same reader.
+// the view's number (the fields of forwarded_message.hpp, posted beside the
+// record rather than wrapped around it); the call record is the same text a
+// posted message carries, so it is read by the same reader.
 //
 // What the engine carries across a script message and its reply (WebKitGTK
 // 2.50, measured): strings, numbers, booleans, null, arrays and plain objects,
