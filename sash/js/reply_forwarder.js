@@ -43,13 +43,11 @@
     var handlers = window.webkit && window.webkit.messageHandlers;
     var handler = handlers && handlers[handlerName];
     if (!handler) return;
-    // The engine carries each field as it is; wrapping them in one JSON text
-    // would escape and parse the record (and a long argument in it) twice.
+    // "<view>\n<top>\n<url>\n<record>": the stamps go in front of the record,
+    // which is neither escaped nor parsed again on its way (see
+    // reply_message.hpp); an address holds no line break.
     handler.postMessage({
-      record: record,
-      url: window.location.href,
-      top: window === window.top,
-      view: viewId,
+      call: viewId + '\n' + (window === window.top ? '1' : '0') + '\n' + window.location.href + '\n' + record,
       bytes: bytes
     }).then(function (text) {
       answer(id, text);

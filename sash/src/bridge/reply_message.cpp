@@ -1,5 +1,7 @@
 #include "sash/bridge/reply_message.hpp"
 
+#include <charconv>
+
 #include "sash/bridge/posted_message.hpp"
 
 namespace sash::bridge {
@@ -59,6 +61,27 @@ Result<Bytes> text_as_bytes(std::string_view utf8) {
     ++i;
   }
   out.resize(static_cast<std::size_t>(to - out.data()));
+  return out;
+}
+
+Result<StampedCall> read_stamped_call(std::string_view text) {
+  std::string_view parts[3];
+  for (auto& part : parts) {
+    const auto end = text.find('\n');
+    if (end == std::string_view::npos) return fail("stamped call has fewer than four lines");
+    part = text.substr(0, end);
+    text.remove_prefix(end + 1);
+  }
+  StampedCall out;
+  const auto [end, error] = std::from_chars(parts[0].data(), parts[0].data() + parts[0].size(), out.view);
+  if (error != std::errc() || end != parts[0].data() + parts[0].size() || parts[0].empty())
+    return fail("stamped call has no view number");
+  if (parts[1] != "0" && parts[1] != "1") return fail("stamped call's top mark is neither 0 nor 1");
+  out.top = parts[1] == "1";
+  auto page = Url::parse(parts[2]);
+  if (!page) return fail("stamped call has an invalid address: " + page.error());
+  out.page = std::move(*page);
+  out.record = text;
   return out;
 }
 

@@ -569,17 +569,22 @@ function makeReplyPage() {
   return page;
 }
 
+// The record behind the forwarder's three stamp lines.
+function recordOf(message) {
+  return JSON.parse(message.value.call.split('\n').slice(3).join('\n'));
+}
+
 test('script replies send the posted-message record, stamped by the isolated world', async () => {
   const page = makeReplyPage();
   page.api.core.invoke('greet', { name: 'Ada' }, { headers: { 'X-A': '1' } });
   await settle();
   assert.strictEqual(page.messages.length, 1);
   const { value } = page.messages[0];
-  assert.deepStrictEqual(Object.keys(value).sort(), ['bytes', 'record', 'top', 'url', 'view']);
+  assert.deepStrictEqual(Object.keys(value).sort(), ['bytes', 'call']);
   assert.strictEqual(value.bytes, null);
-  assert.deepStrictEqual({ url: value.url, top: value.top, view: value.view },
-                         { url: 'http://app.example.com/vornaset', top: true, view: 7 });
-  const record = JSON.parse(value.record);
+  const [view, top, url, text] = value.call.split('\n');
+  assert.deepStrictEqual({ view, top, url }, { view: '7', top: '1', url: 'http://app.example.com/vornaset' });
+  const record = JSON.parse(text);
   assert.deepStrictEqual(record, {
     cmd: 'greet',
     callback: record.callback,
@@ -618,7 +623,7 @@ test('byte payloads go as one character per byte, never base64, both ways', asyn
   await settle();
   assert.deepStrictEqual(page.messages.map((m) => m.value.bytes),
                          [dump.everyByteText, dump.everyByteText, '\u00fe\u00ff', '4,5']);
-  for (const m of page.messages) assert.strictEqual(JSON.parse(m.value.record).payload, null);
+  for (const m of page.messages) assert.strictEqual(recordOf(m).payload, null);
   page.messages[0].answer('b' + dump.everyByteText);
   assert.deepStrictEqual(Array.from(new Uint8Array(await echoed)), Array.from(every));
 
@@ -635,7 +640,7 @@ test('an unreadable call is written to the console and its callbacks stay', asyn
   const page = makeReplyPage();
   page.api.core.invoke('x', {});
   await settle();
-  const record = JSON.parse(page.messages[0].value.record);
+  const record = recordOf(page.messages[0]);
   page.messages[0].answer(dump.consoleAnswer);
   await settle();
   assert.deepStrictEqual(page.errors, ['JSON error: expected value at line 1 column 1']);

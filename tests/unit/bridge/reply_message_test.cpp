@@ -37,6 +37,42 @@ TEST(ReplyMessageBytes, RefusesTextThatIsNotOneCharacterPerByte) {
   }
 }
 
+TEST(ReadStampedCall, SplitsTheStampsFromTheRecordUnread) {
+  // The record may hold anything after the third line break, line breaks included.
+  const auto call = read_stamped_call("7\n1\nhttp://app.example.com/vornaset?x=1\n{\"cmd\":\"greet\"}\n\nrest");
+  ASSERT_TRUE(call) << call.error();
+  EXPECT_EQ(call->view, 7u);
+  EXPECT_TRUE(call->top);
+  EXPECT_EQ(call->page, page());
+  EXPECT_EQ(call->record, "{\"cmd\":\"greet\"}\n\nrest");
+  const auto frame = read_stamped_call("18446744073709551615\n0\nhttps://other.example/\n");
+  ASSERT_TRUE(frame) << frame.error();
+  EXPECT_EQ(frame->view, 18446744073709551615u);
+  EXPECT_FALSE(frame->top);
+  EXPECT_EQ(frame->record, "");
+}
+
+TEST(ReadStampedCall, RefusesABrokenStamp) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"7\n1\nhttp://a.example/", "stamped call has fewer than four lines"},
+      {"", "stamped call has fewer than four lines"},
+      {"\n1\nhttp://a.example/\n{}", "stamped call has no view number"},
+      {"-7\n1\nhttp://a.example/\n{}", "stamped call has no view number"},
+      {"7x\n1\nhttp://a.example/\n{}", "stamped call has no view number"},
+      {"18446744073709551616\n1\nhttp://a.example/\n{}", "stamped call has no view number"},
+      {"7\ntrue\nhttp://a.example/\n{}", "stamped call's top mark is neither 0 nor 1"},
+      {"7\n\nhttp://a.example/\n{}", "stamped call's top mark is neither 0 nor 1"},
+  };
+  for (const auto& [text, message] : cases) {
+    const auto call = read_stamped_call(text);
+    ASSERT_FALSE(call) << text;
+    EXPECT_EQ(call.error(), message) << text;
+  }
+  const auto address = read_stamped_call("7\n1\nnot an address\n{}");
+  ASSERT_FALSE(address);
+  EXPECT_TRUE(address.error().starts_with("stamped call has an invalid address: ")) << address.error();
+}
+
 TEST(ReadReplyCall, IsThePostedMessageRecord) {
   const std::string record =
       R"({"cmd":"greet","callback":1,"error":2,"payload":{"name":"Ada"},"options":{"headers":{"X-Trace":"7"}},)"

@@ -3,7 +3,7 @@
 //
 // Like posted messages, the call passes through a forwarder in the isolated
 // world, which stamps the frame's address, whether it is the top document and
-// the view's number (the fields of forwarded_message.hpp, posted beside the
+// the view's number (what forwarded_message.hpp holds, written in front of the
 // record rather than wrapped around it); the call record is the same text a
 // posted message carries, so it is read by the same reader.
 //
@@ -16,6 +16,7 @@
 // key order exactly as the other transports do.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,20 @@ inline constexpr std::string_view kReplyAnswerEvent = "__sash_ipc_answer__";
 // U+00FF, or that is not UTF-8, is not bytes.
 std::string bytes_as_text(const Bytes& bytes);
 Result<Bytes> text_as_bytes(std::string_view utf8);
+
+// The forwarder's text for one call: "<view>\n<top>\n<url>\n<record>", the
+// number of the posting page's view, 1 when the top document posted it and 0
+// otherwise, the frame's address (an address holds no line break) and the
+// record as the page wrote it. One text, so the host reads one value and the
+// record is neither escaped nor parsed on the way. Only our own forwarder
+// writes it: an error means a broken set-up, and says which part was wrong.
+struct StampedCall {
+  std::uint64_t view = 0;
+  bool top = false;
+  Url page;
+  std::string_view record;  // within the text read
+};
+Result<StampedCall> read_stamped_call(std::string_view text);
 
 // Reads the record text of a call with its bytes: the same record a posted
 // message holds (and the same "JSON error: ..." texts), with `bytes`, when

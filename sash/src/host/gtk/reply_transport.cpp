@@ -1,9 +1,9 @@
 // The script-reply transport on WebKitGTK: a message handler with reply in the
-// forwarder's isolated world. Each call arrives as {record, url, top, view,
-// bytes}: the call record's text, the fields the forwarder stamps (as on a
-// posted message) and the payload's bytes as a text, or null. The reply is
-// answered once the dispatcher has answered, on the main thread, unless the
-// view has gone meanwhile.
+// forwarder's isolated world. Each call arrives as {call, bytes}: the call
+// record with the forwarder's stamps in front (see reply_message.hpp) and the
+// payload's bytes as a text, or null. The reply is answered once the
+// dispatcher has answered, on the main thread, unless the view has gone
+// meanwhile.
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -36,18 +36,6 @@ std::string_view text_of(GBytes* bytes) {
   return {data ? data : "", size};
 }
 
-bool is_true(JSCValue* object, const char* name) {
-  GObjectPtr<JSCValue> value = adopt(jsc_value_object_get_property(object, name));
-  return value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
-}
-
-bool is_number(JSCValue* object, const char* name, std::uint64_t expected) {
-  GObjectPtr<JSCValue> value = adopt(jsc_value_object_get_property(object, name));
-  // View numbers are far below 2^53, where a double holds every integer.
-  return value && jsc_value_is_number(value.get()) &&
-         jsc_value_to_double(value.get()) == static_cast<double>(expected);
-}
-
 // Everything held until the answer. Freed on the main thread only, whichever
 // thread lets it go (a command may drop its call unanswered): the reply's last
 // reference sends the engine's own answer (undefined) when none was given.
@@ -77,18 +65,18 @@ void answer(GtkHost* host, const std::string& label, std::uint64_t page_id, cons
 gboolean call_received(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* self = static_cast<AppWindow*>(data);
   if (!self->view() || !jsc_value_is_object(value)) return TRUE;
+  // Only our own forwarder posts here: anything unreadable is dropped.
+  const GBytesPtr stamped = text_property(value, "call");
+  if (!stamped) return TRUE;
+  auto call = bridge::read_stamped_call(text_of(stamped.get()));
+  if (!call) return TRUE;
   // Only the top document speaks for the view; frames of other origins must
   // not. Popups share this handler with the view; only its own pages carry its number.
   const std::uint64_t page_id = webkit_web_view_get_page_id(self->view());
-  if (!is_true(value, "top") || !is_number(value, "view", page_id)) return TRUE;
-  // Only our own forwarder posts here: anything else unreadable is dropped.
-  const GBytesPtr record = text_property(value, "record"), url = text_property(value, "url");
-  if (!record || !url) return TRUE;
-  auto page = Url::parse(text_of(url.get()));
-  if (!page) return TRUE;
+  if (!call->top || call->view != page_id) return TRUE;
   std::optional<Bytes> bytes;
-  if (const GBytesPtr text = text_property(value, "bytes")) {
-    auto read = bridge::text_as_bytes(text_of(text.get()));
+  if (const GBytesPtr payload = text_property(value, "bytes")) {
+    auto read = bridge::text_as_bytes(text_of(payload.get()));
     if (!read) return TRUE;
     bytes = std::move(*read);
   }
@@ -96,7 +84,7 @@ gboolean call_received(WebKitUserContentManager*, JSCValue* value, WebKitScriptM
   const std::string label = self->label();
   GtkHost* host = self->host();
   host->services().receive_reply_call(
-      self->source(), text_of(record.get()), std::move(bytes), *page,
+      self->source(), call->record, std::move(bytes), call->page,
       [host, label, page_id, pending = hold(reply, value)](std::string text) {
         run_on_main_thread([host, label, page_id, pending, text = std::move(text)]() mutable {
           answer(host, label, page_id, *pending, std::move(text));
