@@ -74,27 +74,27 @@ class Bench {
   }
 
   // Time between frames while the page scrolls down a long document.
-  json scroll(const Side& side) {
-    e2e::TempDir home;
-    e2e::Process process = launch(side, home, server_.url("/vornaset?run=scroll" + suffix()));
-    auto report = server_.next_report("scroll", std::chrono::seconds(120));
-    process.kill();
-    if (!report) throw std::runtime_error(side.name + " did not report its scrolling: " + process.stderr_text());
-    return *report;
-  }
+  json scroll(const Side& side) { return run_page(side, "/vornaset?run=scroll", "scroll", std::chrono::seconds(120)); }
 
   json calls(const Side& side, const std::string& path, const std::string& api) {
-    e2e::TempDir home;
-    e2e::Process process = launch(side, home, server_.url(path + "?run=calls&api=" + api + suffix()));
-    auto report = server_.next_report("calls", std::chrono::seconds(300));
-    process.kill();
-    if (!report) throw std::runtime_error(side.name + " did not report its calls: " + process.stderr_text());
-    if (report->contains("error"))
-      throw std::runtime_error(side.name + " (" + api + "): " + report->at("error").get<std::string>());
-    return *report;
+    return run_page(side, path + "?run=calls&api=" + api, "calls", std::chrono::seconds(300));
   }
 
  private:
+  // Loads `address` in a fresh run of `side` and gives the figures the page
+  // reports under `name`.
+  json run_page(const Side& side, const std::string& address, const std::string& name,
+                std::chrono::seconds timeout) {
+    e2e::TempDir home;
+    e2e::Process process = launch(side, home, server_.url(address + suffix()));
+    auto report = server_.next_report(name, timeout);
+    process.kill();
+    if (!report) throw std::runtime_error(side.name + " did not report its " + name + ": " + process.stderr_text());
+    if (report->contains("error"))
+      throw std::runtime_error(side.name + " (" + address + "): " + report->at("error").get<std::string>());
+    return *report;
+  }
+
   std::string suffix() const { return options_.smoke ? "&smoke=1" : ""; }
 
   e2e::Process launch(const Side& side, const e2e::TempDir& home, const std::string& url) {

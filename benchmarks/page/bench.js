@@ -202,7 +202,10 @@
       var gaps = [];
       for (var j = 1; j < stamps.length; j++) gaps.push(stamps[j] - stamps[j - 1]);
       gaps.sort(function (a, b) { return a - b; });
-      check(window.scrollY > 0, 'the page did not scroll');
+      if (window.scrollY === 0) {
+        report('scroll', { error: 'the page did not scroll' });
+        return;
+      }
       report('scroll', {
         scroll_frame_ms: gaps[gaps.length >> 1],
         scroll_p95_frame_ms: gaps[Math.floor(gaps.length * 0.95)],

@@ -3,7 +3,6 @@
 // without it (its pages would get no bridge, and nothing would say why).
 #include <gtest/gtest.h>
 
-
 #include "harness/display.hpp"
 #include "harness/process.hpp"
 #include "harness/shell_command.hpp"
@@ -29,8 +28,8 @@ TEST(InstalledProgram, FindsItsWebProcessExtensionBesideItself) {
   TempDir prefix, data;
   std::string log;
   ASSERT_EQ(run_shell(std::string("'") + CMAKE_COMMAND_PATH + "' --install '" + BINARY_ROOT + "' --prefix '" +
-                            prefix.path().string() + "' --component runtime",
-                        log),
+                          prefix.path().string() + "' --component runtime",
+                      log),
             0)
       << log;
   const fs::path program = prefix.path() / "bin" / "vornaset";
