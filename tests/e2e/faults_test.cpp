@@ -133,7 +133,8 @@ TEST(Faults, TheServerGoingAwayAndComingBackLeavesTheBridgeWorkingAndTheAppReach
         const answered = await fetch('/ping', {cache: 'no-store', signal: AbortSignal.timeout(10000)})
           .then(r => r.ok, () => false);
         if (!answered && !away) { away = true; report('away', await greet('away')); }
-        if (answered && away) { report('back', await greet('back')); location.reload(); return; }
+        // The report is awaited: a reload cancels the old page's requests still in flight.
+        if (answered && away) { await report('back', await greet('back')); location.reload(); return; }
         await new Promise(resolve => setTimeout(resolve, 100));
       }
     })();
