@@ -5,6 +5,7 @@
   'use strict';
   var osName = __SASH_TEMPLATE_OS_NAME__;
   var useHttpsScheme = __SASH_TEMPLATE_USE_HTTPS_SCHEME__;
+  var scriptReplies = __SASH_TEMPLATE_SCRIPT_REPLIES__;
 
   var bridge = window.__SASH_BRIDGE__;
   var PromiseCtor = Promise;
@@ -47,13 +48,19 @@
     return protocol + '://localhost/' + path;
   }
 
-  // Callbacks are page globals because replies arrive as scripts evaluated in
-  // the page (message transport) and must find them by name.
-  function transformCallback(callback, once) {
+  // Distinct from every callback the page holds now.
+  function freshIdentifier() {
     var id;
     do {
       id = getRandomValues(new Uint32ArrayCtor(1))[0];
     } while (hasOwn.call(window, '_' + id));
+    return id;
+  }
+
+  // Callbacks are page globals because replies arrive as scripts evaluated in
+  // the page (message transport) and must find them by name.
+  function transformCallback(callback, once) {
+    var id = freshIdentifier();
     var name = '_' + id;
     defineProperty(window, name, {
       value: function (result) {
@@ -89,26 +96,47 @@
     });
   }
 
+  function globalCallbackMessage(cmd, payload, options, resolve, reject) {
+    // Each callback removes the other, so whichever reply comes leaves
+    // nothing behind.
+    var callback = transformCallback(function (result) {
+      deleteProperty(window, '_' + error);
+      resolve(result);
+    }, true);
+    var error = transformCallback(function (reason) {
+      deleteProperty(window, '_' + callback);
+      reject(reason);
+    }, true);
+    return { cmd: cmd, callback: callback, error: error, payload: payload, options: options };
+  }
+
+  // A script reply comes back to the transport, never as a script that looks
+  // the callbacks up by name, so the call settles itself through `settle` and
+  // leaves the page's global object alone: defining and deleting two globals
+  // on it cost more than the rest of the call's page script together. The
+  // record still carries two fresh identifiers.
+  function replyMessage(cmd, payload, options, resolve, reject) {
+    return {
+      cmd: cmd, callback: freshIdentifier(), error: freshIdentifier(), payload: payload, options: options,
+      settle: function (ok, value) {
+        if (ok) resolve(value);
+        else reject(value);
+      }
+    };
+  }
+
   function invoke(cmd, payload, options) {
     if (payload === undefined) payload = {};
     return new PromiseCtor(function (resolve, reject) {
-      // Each callback removes the other, so whichever reply comes leaves
-      // nothing behind.
-      var callback = transformCallback(function (result) {
-        deleteProperty(window, '_' + error);
-        resolve(result);
-      }, true);
-      var error = transformCallback(function (reason) {
-        deleteProperty(window, '_' + callback);
-        reject(reason);
-      }, true);
+      var message = scriptReplies
+        ? replyMessage(cmd, payload, options, resolve, reject)
+        : globalCallbackMessage(cmd, payload, options, resolve, reject);
       // A call that could not even be sent (a payload JSON cannot hold).
-      var fail = function (reason) {
-        deleteProperty(window, '_' + callback);
-        deleteProperty(window, '_' + error);
+      var fail = scriptReplies ? reject : function (reason) {
+        deleteProperty(window, '_' + message.callback);
+        deleteProperty(window, '_' + message.error);
         reject(reason);
       };
-      var message = { cmd: cmd, callback: callback, error: error, payload: payload, options: options };
       if (typeof bridge.ipc === 'function') {
         send(message, fail);
       } else {

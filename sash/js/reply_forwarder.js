@@ -17,6 +17,8 @@
   // next document: an answer that arrives after a reload or navigation belongs
   // to a document that is gone, and its number could name a call of the new one.
   var ownDocument = window.document;
+  // Looked up once: the engine makes the lookup a named-property search.
+  var handler = null;
 
   // Details are texts, which cross between the worlds as they are (an object
   // would be copied): "<id>\n<answer>", or "<id>" alone for no answer.
@@ -40,9 +42,11 @@
     var id = detail.slice(0, first);
     var record = second < 0 ? detail.slice(first + 1) : detail.slice(first + 1, second);
     var bytes = second < 0 ? null : detail.slice(second + 1);
-    var handlers = window.webkit && window.webkit.messageHandlers;
-    var handler = handlers && handlers[handlerName];
-    if (!handler) return;
+    if (!handler) {
+      var handlers = window.webkit && window.webkit.messageHandlers;
+      handler = (handlers && handlers[handlerName]) || null;
+      if (!handler) return;
+    }
     // "<view>\n<top>\n<url>\n<record>": the stamps go in front of the record,
     // which is neither escaped nor parsed again on its way (see
     // reply_message.hpp); an address holds no line break.

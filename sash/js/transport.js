@@ -280,6 +280,16 @@
     applyFunction(dispatchEvent, window, [new CustomEventCtor(replyTransport.call, { detail: detail })]);
   }
 
+  // Calls of invoke settle themselves; a call the page built with
+  // transformCallback names its callbacks as globals.
+  function complete(message, ok, value) {
+    if (typeof message.settle === 'function') {
+      message.settle(ok, value);
+    } else {
+      deliver(ok ? message.callback : message.error, value);
+    }
+  }
+
   // The answer is answer[start...]: its kind, then its text.
   function settle(message, answer, start) {
     if (answer === null || answer.length === start) {
@@ -288,19 +298,19 @@
     }
     var kind = answer[start];
     if (kind === 'b') {
-      deliver(message.callback, textAsBuffer(answer, start + 1));
+      complete(message, true, textAsBuffer(answer, start + 1));
       return;
     }
     var text = applyFunction(sliceText, answer, [start + 1]);
     if (kind === 'c') {
       logError(text);
     } else if (kind === 'e') {
-      deliver(message.error, parseJson(text));
+      complete(message, false, parseJson(text));
     } else if (message.cmd === channelFetchCommand) {
       // A channel's data is bytes whatever the answer calls it.
-      deliver(message.callback, applyFunction(encodeUtf8, utf8Encoder, [text]).buffer);
+      complete(message, true, applyFunction(encodeUtf8, utf8Encoder, [text]).buffer);
     } else {
-      deliver(message.callback, parseJson(text));
+      complete(message, true, parseJson(text));
     }
   }
 

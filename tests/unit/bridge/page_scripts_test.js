@@ -562,7 +562,7 @@ function makeReplyPage() {
   const context = vm.createContext(sandbox);
   vm.runInContext('var window = globalThis;', context);
   page.run = (code) => vm.runInContext(code, context);
-  for (const name of ['marker', 'transport_reply', 'metadata', 'init']) page.run(S[name]);
+  for (const name of ['marker', 'transport_reply', 'metadata', 'init_reply']) page.run(S[name]);
   page.run(S.global_api);
   page.window = vm.runInContext('window', context);
   page.api = page.window.__SASH__;
@@ -593,7 +593,33 @@ test('script replies send the posted-message record, stamped by the isolated wor
     options: { headers: { 'X-A': '1' } },
     invokeKey: dump.invokeKey,
   });
-  assert.ok(hasGlobal(page, record.callback) && hasGlobal(page, record.error));
+  assert.ok(record.callback !== record.error && record.callback >>> 0 === record.callback);
+});
+
+test('under script replies invoke leaves the page globals alone; transformCallback still makes them', async () => {
+  const page = makeReplyPage();
+  const globals = () => Object.keys(page.window).filter((name) => /^_\d+$/.test(name));
+  const before = globals();
+  const ok = page.api.core.invoke('greet', { name: 'Ada' });
+  const refused = page.api.core.invoke('nope', {});
+  const unsendable = page.api.core.invoke('greet', { big: 1n });
+  await assert.rejects(unsendable, (e) => e.name === 'TypeError');
+  await settle();
+  assert.deepStrictEqual(globals(), before);
+  page.messages[0].answer('j"Hello, Ada!"');
+  page.messages[1].answer('e"Command nope not found"');
+  assert.strictEqual(await ok, 'Hello, Ada!');
+  await assert.rejects(refused, (reason) => reason === 'Command nope not found');
+
+  // A call built by hand with transformCallback is answered through its globals.
+  const got = [];
+  const callback = page.api.core.transformCallback((value) => got.push(value), true);
+  page.window.__SASH_BRIDGE__.ipc({ cmd: 'greet', callback, error: callback, payload: {}, options: null });
+  await settle();
+  page.messages[2].answer('j"by name"');
+  await settle();
+  assert.deepStrictEqual(got, ['by name']);
+  assert.ok(!hasGlobal(page, callback));
 });
 
 test('script replies hand every kind of answer to the right callback', async () => {
@@ -636,15 +662,14 @@ test('byte payloads go as one character per byte, never base64, both ways', asyn
   assert.strictEqual(page.window.spied, 0);
 });
 
-test('an unreadable call is written to the console and its callbacks stay', async () => {
+test('an unreadable call is written to the console and its call stays pending', async () => {
   const page = makeReplyPage();
-  page.api.core.invoke('x', {});
+  const call = page.api.core.invoke('x', {});
   await settle();
-  const record = recordOf(page.messages[0]);
   page.messages[0].answer(dump.consoleAnswer);
   await settle();
   assert.deepStrictEqual(page.errors, ['JSON error: expected value at line 1 column 1']);
-  assert.ok(hasGlobal(page, record.callback));
+  assert.strictEqual(await Promise.race([call, Promise.resolve('pending')]), 'pending');
 });
 
 test('an answer that arrives after the frame moved to another document is dropped', async () => {

@@ -30,6 +30,7 @@ int main() {
   BridgeScriptParams reply_params = params;
   reply_params.script_message_reply = true;
   scripts["transport_reply"] = transport_script(reply_params);
+  scripts["init_reply"] = init_script(reply_params);
 
   Json long_object = {{"quote", "it's \"quoted\""}, {"slash", "a\\b\\\\c"}, {"lines", "1\n2\r\n3\xE2\x80\xA8"},
                       {"unicode", "\xC3\xA9\xF0\x9F\x98\x80"}, {"script", "</script><!--"}};
