@@ -2,7 +2,7 @@
 
 #include <libsoup/soup.h>
 
-#include <algorithm>
+#include <memory>
 
 #include "app_window.hpp"
 #include "gtk_host.hpp"
@@ -61,17 +61,20 @@ bool read_ready(GInputStream* input, Bytes& out) {
   // go, with no trip through the main loop per chunk.
   if (!G_IS_POLLABLE_INPUT_STREAM(input) || !g_pollable_input_stream_can_poll(G_POLLABLE_INPUT_STREAM(input)))
     return false;
+  // Read into a chunk that is never initialised and append what came:
+  // making room in `out` first would zero-fill it, 128 KiB for a call of a
+  // few bytes (one chunk for the body, one for the read that finds its end).
   constexpr std::size_t kChunk = 64 * 1024;
+  auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk);
   for (;;) {
-    const std::size_t used = out.size();
-    // Grow geometrically: a large body is read in a few reallocations.
-    out.resize(used + std::max(kChunk, used));
     GError* error = nullptr;
-    const gssize read = g_pollable_input_stream_read_nonblocking(G_POLLABLE_INPUT_STREAM(input), out.data() + used,
-                                                                 out.size() - used, nullptr, &error);
-    out.resize(used + static_cast<std::size_t>(std::max<gssize>(read, 0)));
+    const gssize read =
+        g_pollable_input_stream_read_nonblocking(G_POLLABLE_INPUT_STREAM(input), chunk.get(), kChunk, nullptr, &error);
     GErrorPtr owned(error);
-    if (read > 0) continue;
+    if (read > 0) {
+      out.insert(out.end(), chunk.get(), chunk.get() + read);
+      continue;
+    }
     return read == 0 || !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK);
   }
 }
