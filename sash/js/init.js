@@ -112,8 +112,8 @@
 
   // A script reply comes back to the transport, never as a script that looks
   // the callbacks up by name, so the call settles itself through `settle` and
-  // leaves the page's global object alone: defining and deleting two globals
-  // on it cost more than the rest of the call's page script together. The
+  // leaves the page's global object alone: defining and deleting properties
+  // of the engine's global object costs tens of microseconds a call. The
   // record still carries two fresh identifiers.
   function replyMessage(cmd, payload, options, resolve, reject) {
     return {
