@@ -48,19 +48,13 @@
     return protocol + '://localhost/' + path;
   }
 
-  // Distinct from every callback the page holds now.
-  function freshIdentifier() {
+  // Callbacks are page globals because replies arrive as scripts evaluated in
+  // the page (message transport) and must find them by name.
+  function transformCallback(callback, once) {
     var id;
     do {
       id = getRandomValues(new Uint32ArrayCtor(1))[0];
     } while (hasOwn.call(window, '_' + id));
-    return id;
-  }
-
-  // Callbacks are page globals because replies arrive as scripts evaluated in
-  // the page (message transport) and must find them by name.
-  function transformCallback(callback, once) {
-    var id = freshIdentifier();
     var name = '_' + id;
     defineProperty(window, name, {
       value: function (result) {
@@ -114,10 +108,11 @@
   // the callbacks up by name, so the call settles itself through `settle` and
   // leaves the page's global object alone: defining and deleting properties
   // of the engine's global object costs tens of microseconds a call. The
-  // record still carries two fresh identifiers.
+  // record still carries two random identifiers; no global is named after them.
   function replyMessage(cmd, payload, options, resolve, reject) {
+    var ids = getRandomValues(new Uint32ArrayCtor(2));
     return {
-      cmd: cmd, callback: freshIdentifier(), error: freshIdentifier(), payload: payload, options: options,
+      cmd: cmd, callback: ids[0], error: ids[1], payload: payload, options: options,
       settle: function (ok, value) {
         if (ok) resolve(value);
         else reject(value);

@@ -74,7 +74,7 @@ Result<StampedCall> read_stamped_call(std::string_view text) {
   }
   StampedCall out;
   const auto [end, error] = std::from_chars(parts[0].data(), parts[0].data() + parts[0].size(), out.view);
-  if (error != std::errc() || end != parts[0].data() + parts[0].size() || parts[0].empty())
+  if (error != std::errc() || end != parts[0].data() + parts[0].size())
     return fail("stamped call has no view number");
   if (parts[1] != "0" && parts[1] != "1") return fail("stamped call's top mark is neither 0 nor 1");
   out.top = parts[1] == "1";
