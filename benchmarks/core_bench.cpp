@@ -6,7 +6,6 @@
 #include "greet.hpp"
 #include "sash/assets/asset_handler.hpp"
 #include "sash/bridge/endpoint.hpp"
-#include "sash/bridge/reply_message.hpp"
 #include "sash/bridge/reply_script.hpp"
 #include "sash/dispatch/dispatch.hpp"
 #include "sash/generated_context.hpp"
@@ -85,18 +84,6 @@ void ReplyScript(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 BENCHMARK(ReplyScript)->Arg(10)->Arg(10000);
-
-// A byte payload's trip through the script-reply transport's texts, both
-// ways, for 3 MB that are mostly zero (state.range(0) == 0) or all bytes
-// spread evenly, half of them above 0x7F (1).
-void ReplyByteText(benchmark::State& state) {
-  sash::Bytes bytes(3 << 20);
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    bytes[i] = state.range(0) ? static_cast<std::uint8_t>(i * 7) : static_cast<std::uint8_t>(i % 4096 ? 0 : i);
-  for (auto _ : state) benchmark::DoNotOptimize(sash::bridge::text_as_bytes(sash::bridge::bytes_as_text(bytes)));
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
-}
-BENCHMARK(ReplyByteText)->Arg(0)->Arg(1);
 
 // The lookup every call pays before routing: a granted built-in command from
 // the local page, a refused one from the hosted page, and an application command.

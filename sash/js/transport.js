@@ -7,8 +7,8 @@
 // this page goes by window.ipc.postMessage instead.
 //
 // An application that chooses script replies has every call go to the host as
-// a script message whose reply settles it, through the isolated-world
-// forwarder (reply_forwarder.js); the endpoint is then never used.
+// a message whose reply settles it, through the call function the host's web
+// process extension gives the top document; the endpoint is then never used.
 //
 // The invoke key exists only in this closure. Everything that sees it (fetch,
 // Headers, JSON.stringify) is taken before any page script runs, and the
@@ -41,24 +41,15 @@
   var logError = console.error.bind(console);
   var parseJson = JSON.parse;
   var applyFunction = Reflect.apply;
-  var fromCharCode = String.fromCharCode;
-  var stringPrototype = String.prototype;
-  var charCodeAt = stringPrototype.charCodeAt;
-  var ownProperty = Object.getOwnPropertyDescriptor;
-  var sliceText = String.prototype.slice;
-  var indexOfText = String.prototype.indexOf;
-  var joinArray = Array.prototype.join;
-  var subarray = Uint8Array.prototype.subarray;
   // Taken only where script replies are chosen, like everything else here
-  // before any page script runs.
-  var encodeUtf8, utf8Encoder, CustomEventCtor, dispatchEvent, stopEvent, eventDetail;
+  // before any page script runs. The call function is taken off the window,
+  // so no page script ever sees it.
+  var sendCall, encodeUtf8, utf8Encoder;
   if (replyTransport) {
+    sendCall = window[replyTransport];
+    delete window[replyTransport];
     encodeUtf8 = TextEncoder.prototype.encode;
     utf8Encoder = new TextEncoder();
-    CustomEventCtor = window.CustomEvent;
-    dispatchEvent = window.EventTarget.prototype.dispatchEvent;
-    stopEvent = Event.prototype.stopImmediatePropagation;
-    eventDetail = Object.getOwnPropertyDescriptor(CustomEventCtor.prototype, 'detail').get;
   }
 
   // Brand checks that also hold for values made in another frame, where
@@ -218,66 +209,16 @@
     });
   }
 
-  // Script replies. The engine carries no byte arrays across a script message
-  // and its reply, so bytes go as texts of one character per byte (never
-  // base64), and JSON results come as their text, parsed here once, which
-  // keeps their key order (the engine's own objects lose it).
-  // Numbers from a random start: a call the page makes by hand (it cannot
-  // have the key, so it is refused) must not share its answer's number with
-  // one of ours.
-  var nextCall = replyTransport ? window.crypto.getRandomValues(new Uint32Array(1))[0] * 1024 : 0;
-  var pendingCalls = createObject(null);
-  var kBytesPerPiece = 8192;
+  // Script replies: the call function sends the record text and the payload's
+  // bytes as they are, and hands the answer's kind and value to the function
+  // it is given, once: bytes as an array buffer, every other kind as a text
+  // (JSON parsed here once, which keeps its key order).
 
   // What fetch would send for a byte payload: an array goes as its text.
   function payloadBytes(payload) {
     if (isArray(payload)) return applyFunction(encodeUtf8, utf8Encoder, ['' + payload]);
     if (isArrayBuffer(payload)) return new Uint8ArrayCtor(payload);
     return new Uint8ArrayCtor(payload.buffer, payload.byteOffset, payload.byteLength);
-  }
-
-  function bytesAsText(bytes) {
-    var pieces = [];
-    for (var i = 0; i < bytes.length; i += kBytesPerPiece) {
-      pieces[pieces.length] = applyFunction(fromCharCode, null, applyFunction(subarray, bytes, [i, i + kBytesPerPiece]));
-    }
-    return applyFunction(joinArray, pieces, ['']);
-  }
-
-  function textAsBuffer(text, start) {
-    var size = text.length - start;
-    var bytes = new Uint8ArrayCtor(size);
-    var own = ownProperty(stringPrototype, 'charCodeAt');
-    if (own && own.value === charCodeAt) {
-      // The engine's own function, as a plain property no page code can
-      // change while this loop runs: called as a method it is compiled inline,
-      // about ten times faster than through apply.
-      for (var i = 0; i < size; i++) bytes[i] = text.charCodeAt(start + i);
-    } else {
-      for (var j = 0; j < size; j++) bytes[j] = applyFunction(charCodeAt, text, [start + j]);
-    }
-    return bytes.buffer;
-  }
-
-  function sendByReply(message) {
-    var payload = message.payload;
-    var bytes = isBytePayload(payload) ? bytesAsText(payloadBytes(payload)) : null;
-    var record = createObject(null);
-    record.cmd = message.cmd;
-    record.callback = message.callback;
-    record.error = message.error;
-    record.payload = bytes === null ? payload : null;
-    record.options = message.options ? assign(createObject(null), message.options) : null;
-    record.invokeKey = invokeKey;
-    var text = encodeJson(record);  // first: a payload JSON cannot hold rejects the call here
-    var id = ++nextCall;
-    pendingCalls[id] = message;
-    // One text, "<id>\n<record>" and "\n<bytes>" when there are bytes (JSON
-    // text holds no raw line break): a text crosses to the other world as it
-    // is, where an object would be copied there, bytes and all.
-    var detail = id + '\n' + text;
-    if (bytes !== null) detail += '\n' + bytes;
-    applyFunction(dispatchEvent, window, [new CustomEventCtor(replyTransport.call, { detail: detail })]);
   }
 
   // Calls of invoke settle themselves; a call the page built with
@@ -290,45 +231,41 @@
     }
   }
 
-  // The answer is answer[start...]: its kind, then its text.
-  function settle(message, answer, start) {
-    if (answer === null || answer.length === start) {
-      warn('[sash] a call to ' + message.cmd + ' got no answer from the native side');
-      return;
-    }
-    var kind = answer[start];
+  function settle(message, kind, value) {
     if (kind === 'b') {
-      complete(message, true, textAsBuffer(answer, start + 1));
-      return;
-    }
-    var text = applyFunction(sliceText, answer, [start + 1]);
-    if (kind === 'c') {
-      logError(text);
+      complete(message, true, value);
+    } else if (kind === 'c') {
+      logError(value);
     } else if (kind === 'e') {
-      complete(message, false, parseJson(text));
+      complete(message, false, parseJson(value));
+    } else if (kind !== 'j') {
+      warn('[sash] a call to ' + message.cmd + ' got no answer from the native side');
     } else if (message.cmd === channelFetchCommand) {
       // A channel's data is bytes whatever the answer calls it.
-      complete(message, true, applyFunction(encodeUtf8, utf8Encoder, [text]).buffer);
+      complete(message, true, applyFunction(encodeUtf8, utf8Encoder, [value]).buffer);
     } else {
-      complete(message, true, parseJson(text));
+      complete(message, true, parseJson(value));
     }
   }
 
-  if (replyTransport) {
-    // Capture phase, added before any page script: the page's own listeners
-    // never see an answer.
-    window.addEventListener(replyTransport.answer, function (event) {
-      applyFunction(stopEvent, event, []);
-      // "<id>\n<answer>", or "<id>" alone when the host gave no answer.
-      var detail = applyFunction(eventDetail, event, []);
-      if (typeof detail !== 'string') return;
-      var cut = applyFunction(indexOfText, detail, ['\n']);
-      var id = cut < 0 ? detail : applyFunction(sliceText, detail, [0, cut]);
-      var message = pendingCalls[id];
-      if (!message) return;  // not a call of this document
-      delete pendingCalls[id];
-      settle(message, cut < 0 ? null : detail, cut + 1);
-    }, true);
+  function sendByReply(message) {
+    var payload = message.payload;
+    var bytes = isBytePayload(payload) ? payloadBytes(payload) : null;
+    var record = createObject(null);
+    record.cmd = message.cmd;
+    record.callback = message.callback;
+    record.error = message.error;
+    record.payload = bytes === null ? payload : null;
+    record.options = message.options ? assign(createObject(null), message.options) : null;
+    record.invokeKey = invokeKey;
+    var text = encodeJson(record);  // first: a payload JSON cannot hold rejects the call here
+    if (typeof sendCall !== 'function') {
+      complete(message, false, 'calls cannot reach the native side: the web process extension did not load');
+      return;
+    }
+    sendCall(text, bytes, function (kind, value) {
+      settle(message, kind, value);
+    });
   }
 
   bridge.postMessage = function postMessage(message) {

@@ -61,8 +61,8 @@ std::string hand_made_calls(const std::string& key) {
   return "const record = JSON.stringify({cmd: 'greet', callback: 11, error: 12, payload: {name: 'x'}, invokeKey: '" +
          key + "'});\n"
          "window.ipc.postMessage(record);\n"
-         "window.dispatchEvent(new CustomEvent('__sash_ipc_call__', {detail: '1\\n' + record.replace('" +
-         key + "', 'reply-" + key + "')}));\n";
+         "if (typeof window.__SASH_REPLY_CALL__ === 'function')\n"
+         "  window.__SASH_REPLY_CALL__(record.replace('" + key + "', 'reply-" + key + "'), null, () => {});\n";
 }
 
 // Runs each call in turn and reports every outcome as {ok, value}.
@@ -208,6 +208,41 @@ TEST_P(BridgeOn, LongArgumentsAndResultsComeBackWhole) {
   EXPECT_EQ((*calls)["last"], "Hello, \u00e9\u00ff\u0100\u4e16\U0001F600" + std::string(1, '\0') + greeting_tail);
 }
 
+TEST_P(BridgeOn, BytesComeBackWholeInEverySize) {
+  Display display;
+  PageServer server;
+  // Every byte value, in a few sizes up to 1 MiB, sent as a Uint8Array and
+  // as a view of part of a larger buffer.
+  hosted_page(server, "/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+    const made = (size) => new Uint8Array(size).map((_, i) => (i * 7 + (i >> 8)) & 255);
+    const same = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
+    (async () => {
+      const out = [];
+      for (const size of [0, 1, 256, 65537, 1 << 20]) {
+        const sent = made(size);
+        const back = await window.__SASH__.core.invoke('test_echo', sent);
+        out.push({size, kind: back instanceof ArrayBuffer ? 'buffer' : Array.isArray(back) ? 'array' : typeof back,
+                  same: same(sent, new Uint8Array(back))});
+      }
+      const whole = made(1000);
+      const part = await window.__SASH__.core.invoke('test_echo', whole.subarray(10, 30));
+      out.push({part: same(whole.subarray(10, 30), new Uint8Array(part))});
+      report('echoes', out);
+    })();
+  </script>)");
+  TempDir profile;
+  auto shell = start_shell(&display, shell_options(server.url("/vornaset"), profile.path()));
+  auto echoes = server.next_report("echoes");
+  ASSERT_TRUE(echoes) << shell->stderr_text();
+  // After the message fallback, bytes travel as JSON arrays of numbers.
+  const std::string kind = bytes_stay_bytes() ? "buffer" : "array";
+  json expected = json::array();
+  for (int size : {0, 1, 256, 65537, 1 << 20}) expected.push_back({{"size", size}, {"kind", kind}, {"same", true}});
+  expected.push_back({{"part", true}});
+  EXPECT_EQ(*echoes, expected);
+  EXPECT_EQ(shell->stderr_text(), "");
+}
+
 TEST_P(BridgeOn, AFrameOfAnotherOriginCannotPostAsTheTopPage) {
   Display display;
   PageServer server;
@@ -262,10 +297,7 @@ TEST_P(BridgeOn, AWrongInvokeKeyIsNeverAnsweredAndLeavesOneLine) {
     EXPECT_NE(err.find("guessed"), std::string::npos) << err;
     ++lines;
   }
-  if (transport().script_reply) {
-    EXPECT_NE(err.find("reply-not-the-key"), std::string::npos) << err;
-    ++lines;
-  }
+  // The script-reply call function is the transport's alone: the page never sees it.
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), static_cast<long>(lines)) << err;
 }
 
@@ -298,8 +330,8 @@ TEST_P(BridgeOn, AReloadWhileACallRunsGetsNoStaleReply) {
   ASSERT_TRUE(done->contains("released")) << *done;
   EXPECT_EQ(done->at("again"), "Hello, again! You've been greeted from C++!");
   if (transport().script_reply) {
-    // The call ran once, and its answer went nowhere: the forwarder drops an
-    // answer that arrives after its document is gone.
+    // The call ran once, and its answer went nowhere: the web process drops
+    // an answer that arrives after its document is gone.
     EXPECT_EQ(done->at("released"), 1);
     EXPECT_FALSE(server.next_report("stale", 1s));
   }
@@ -338,16 +370,17 @@ TEST_P(BridgeOn, AReplyToAViewThatIsGoneIsDropped) {
 TEST_P(BridgeOn, NeitherThePageNorItsPopupsReachTheHostsHandlers) {
   Display display(/*with_window_manager=*/true);
   PageServer server;
-  // Direct posts to the host's handlers, which exist only in the isolated world,
-  // and calls by hand on every road, from a window the page opens.
+  // Direct posts to the host's handler, which exists only in the isolated
+  // world, or to the script-reply call function, which the transport takes
+  // before any page script runs, and calls by hand on every road, from a
+  // window the page opens.
   const std::string probe = R"(
     const handlers = window.webkit && window.webkit.messageHandlers;
-    const direct = ['sash_ipc', 'sash_ipc_reply'].filter(n => handlers && handlers[n]);
+    const direct = ['sash_ipc'].filter(n => handlers && handlers[n])
+      .concat(Object.getOwnPropertyNames(window).filter(n => n === '__SASH_REPLY_CALL__'));
   )";
   server.page("/popup", "<!doctype html><title>Popup</title>" + std::string(PageServer::report_script()) +
                             "<script>" + probe + "if (window.ipc) {" + hand_made_calls("popup-guess") + "}" + R"(
-    window.dispatchEvent(new CustomEvent('__sash_ipc_call__', {detail: '1\n' +
-      JSON.stringify({cmd: 'greet', callback: 1, error: 2, payload: {name: 'p'}, invokeKey: 'popup-event'})}));
     report('popup', {bridge: typeof window.__SASH_BRIDGE__, ipc: typeof window.ipc, direct}).then(() => window.close());
   </script>)");
   hosted_page(server, "/vornaset", std::string("<!doctype html>") + PageServer::report_script() + "<script>" + probe + R"(

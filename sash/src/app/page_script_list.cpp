@@ -14,9 +14,6 @@ std::vector<PageScript> page_script_list(const PageScriptInputs& in) {
   // 0: window.ipc in every frame, and its forwarder in the isolated world.
   list.push_back({bridge::ipc_script(), true, ""});
   list.push_back({bridge::ipc_forwarder_script(), true, std::string(bridge::kIsolatedWorld)});
-  // With script replies, their forwarder beside it, in the same world.
-  if (in.params.script_message_reply)
-    list.push_back({bridge::reply_forwarder_script(), true, std::string(bridge::kIsolatedWorld)});
   // 1-4: marker and bridge object, transport, metadata, initialisation.
   list.push_back({bridge::marker_script(), false, ""});
   list.push_back({bridge::transport_script(in.params), false, ""});

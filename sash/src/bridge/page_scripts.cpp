@@ -2,7 +2,6 @@
 
 #include "bridge/script_template.hpp"
 #include "sash/bridge/names.hpp"
-#include "sash/bridge/reply_message.hpp"
 #include "sash_scripts.hpp"
 
 namespace sash::bridge {
@@ -24,15 +23,6 @@ std::string ipc_forwarder_script() {
   });
 }
 
-std::string reply_forwarder_script() {
-  return fill_template(scripts::reply_forwarder_js, {
-      {"CALL_EVENT", js_string(kReplyCallEvent)},
-      {"ANSWER_EVENT", js_string(kReplyAnswerEvent)},
-      {"MESSAGE_HANDLER", js_string(kReplyMessageHandler)},
-      {"VIEW_ID_PROPERTY", js_string(kViewIdProperty)},
-  });
-}
-
 std::string marker_script() { return std::string(scripts::marker_js); }
 
 std::string transport_script(const BridgeScriptParams& params) {
@@ -41,10 +31,8 @@ std::string transport_script(const BridgeScriptParams& params) {
       {"OS_NAME", js_string(params.os_name)},
       {"USE_HTTPS_SCHEME", js_bool(params.use_https_scheme)},
       {"CHANNEL_FETCH_COMMAND", js_string(kChannelFetchCommand)},
-      // null, or the two event names of the script-reply transport.
-      {"REPLY_TRANSPORT", params.script_message_reply
-                              ? "{call: " + js_string(kReplyCallEvent) + ", answer: " + js_string(kReplyAnswerEvent) + "}"
-                              : std::string("null")},
+      // null, or where the script-reply transport's call function is found.
+      {"REPLY_TRANSPORT", params.script_message_reply ? js_string(kReplyCallFunction) : std::string("null")},
   });
 }
 

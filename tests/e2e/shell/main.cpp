@@ -9,9 +9,10 @@
 //                                  can look for it where it must never appear
 //   --print-invoke-key yes         print the run's invoke key, so a test can look for it where it must not be
 //   --transport scriptMessageReply the configuration's bridge transport (app.bridgeTransport) set so
-//   --held-calls yes               two commands more: test_hold is answered only when test_release runs,
+//   --held-calls yes               three commands more: test_hold is answered only when test_release runs,
 //                                  which answers every held call with "released" and itself with their count;
-//                                  SIGUSR2 releases them too (on the main loop) and prints "released <count>"
+//                                  SIGUSR2 releases them too (on the main loop) and prints "released <count>";
+//                                  test_echo answers a byte payload with its bytes, a JSON one with its JSON
 #include <glib-unix.h>
 #include <pthread.h>
 
@@ -92,6 +93,14 @@ bool held_calls(sash::Invocation& invocation, const sash::Resolver& resolver) {
   }
   if (invocation.call.command == "test_release") {
     resolver.resolve(release_held_calls());
+    return true;
+  }
+  if (invocation.call.command == "test_echo") {
+    if (auto* bytes = std::get_if<sash::Bytes>(&invocation.call.payload)) {
+      resolver.resolve_bytes(std::move(*bytes));
+    } else {
+      resolver.resolve(std::get<sash::Json>(invocation.call.payload));
+    }
     return true;
   }
   return vornaset::command_table(invocation, resolver);

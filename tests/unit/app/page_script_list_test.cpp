@@ -34,21 +34,20 @@ TEST(PageScriptList, RunsInTheFixedOrder) {
   EXPECT_EQ(list[9].source, "/*opener api*/");
 }
 
-TEST(PageScriptList, ScriptRepliesAddTheirForwarderInTheIsolatedWorldOnly) {
+TEST(PageScriptList, ScriptRepliesChangeOnlyTheTransportAndInitialisation) {
   PageScriptInputs in;
   const auto standard = page_script_list(in);
   in.params.script_message_reply = true;
   const auto list = page_script_list(in);
-  ASSERT_EQ(list.size(), standard.size() + 1);
-  // Beside the message forwarder: every frame, so that the host sees (and
-  // refuses) what a frame that is not the top document sends.
-  EXPECT_EQ(list[2].source, bridge::reply_forwarder_script());
-  EXPECT_TRUE(list[2].all_frames);
-  EXPECT_EQ(list[2].world, "sash");
-  for (const auto& script : standard) EXPECT_NE(script.source, bridge::reply_forwarder_script());
-  // The transport is told to use it; without the choice it is not.
-  EXPECT_NE(list[4].source.find("__sash_ipc_answer__"), std::string::npos);
-  EXPECT_EQ(standard[3].source.find("__sash_ipc_answer__"), std::string::npos);
+  ASSERT_EQ(list.size(), standard.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i].world, standard[i].world) << i;
+    EXPECT_EQ(list[i].all_frames, standard[i].all_frames) << i;
+    if (i != 3 && i != 5) EXPECT_EQ(list[i].source, standard[i].source) << i;
+  }
+  // The transport is told where its call function is; without the choice it is not.
+  EXPECT_NE(list[3].source.find("__SASH_REPLY_CALL__"), std::string::npos);
+  EXPECT_EQ(standard[3].source.find("__SASH_REPLY_CALL__"), std::string::npos);
 }
 
 TEST(PageScriptList, GlobalApiOnlyWhenConfigured) {

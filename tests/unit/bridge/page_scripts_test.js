@@ -518,42 +518,14 @@ test('window.ipc passes texts to the host through the forwarder only', async () 
 
 // ---- script replies -----------------------------------------------------------
 
-// A browser's CustomEvent keeps `detail` behind a getter on its prototype.
-class ReplyCustomEvent extends Event {
-  constructor(type, init = {}) {
-    super(type, init);
-    this.heldDetail = init.detail ?? null;
-  }
-  get detail() { return this.heldDetail; }
-}
-
-// A page whose application chose script replies: the page's world (the bridge
-// scripts) and the isolated world (the reply forwarder) share one event
-// target, as a frame's two worlds share its window. The host's handler records
-// each message with the function that answers it.
-function makeReplyPage() {
-  const frame = new EventTarget();
-  const messages = [];
-  Object.assign(frame, {
-    CustomEvent: ReplyCustomEvent,
-    location: { href: 'http://app.example.com/vornaset' },
-    document: {},
-    __SASH_VIEW_ID__: 7,
-    webkit: { messageHandlers: { sash_ipc_reply: { postMessage: (value) => new Promise((resolve) => {
-      messages.push({ value, answer: resolve });
-    }) } } },
-  });
-  frame.top = frame;
-  vm.runInContext(S.reply_forwarder, vm.createContext({ window: frame, JSON, CustomEvent: ReplyCustomEvent }));
-
-  const page = { warnings: [], errors: [], messages, frame };
+// A page whose application chose script replies: the web process extension's
+// call function is on the window when the scripts run, as the engine puts it
+// there. It records each call with the function that answers it.
+function makeReplyPage({ withCallFunction = true } = {}) {
+  const page = { warnings: [], errors: [], calls: [] };
   const sandbox = {
     ...pageBasics(page),
     TextEncoder,
-    Event,
-    CustomEvent: ReplyCustomEvent,
-    EventTarget: { prototype: { dispatchEvent(event) { return frame.dispatchEvent(event); } } },
-    addEventListener: (...args) => frame.addEventListener(...args),
     fetch: () => { throw new Error('script replies never fetch'); },
     setInterval: () => 0,
     clearInterval: () => {},
@@ -561,6 +533,12 @@ function makeReplyPage() {
   };
   const context = vm.createContext(sandbox);
   vm.runInContext('var window = globalThis;', context);
+  if (withCallFunction) {
+    Object.defineProperty(sandbox, '__SASH_REPLY_CALL__', {
+      configurable: true,
+      value: (record, bytes, answer) => page.calls.push({ record, bytes, answer }),
+    });
+  }
   page.run = (code) => vm.runInContext(code, context);
   for (const name of ['marker', 'transport_reply', 'metadata', 'init_reply']) page.run(S[name]);
   page.run(S.global_api);
@@ -569,21 +547,14 @@ function makeReplyPage() {
   return page;
 }
 
-// The record behind the forwarder's three stamp lines.
-function recordOf(message) {
-  return JSON.parse(message.value.call.split('\n').slice(3).join('\n'));
-}
-
-test('script replies send the posted-message record, stamped by the isolated world', async () => {
+test('script replies send the posted-message record through a call function the page never sees', async () => {
   const page = makeReplyPage();
+  assert.ok(!('__SASH_REPLY_CALL__' in page.window));
   page.api.core.invoke('greet', { name: 'Ada' }, { headers: { 'X-A': '1' } });
   await settle();
-  assert.strictEqual(page.messages.length, 1);
-  const { value } = page.messages[0];
-  assert.deepStrictEqual(Object.keys(value).sort(), ['bytes', 'call']);
-  assert.strictEqual(value.bytes, null);
-  const [view, top, url, text] = value.call.split('\n');
-  assert.deepStrictEqual({ view, top, url }, { view: '7', top: '1', url: 'http://app.example.com/vornaset' });
+  assert.strictEqual(page.calls.length, 1);
+  const { record: text, bytes } = page.calls[0];
+  assert.strictEqual(bytes, null);
   const record = JSON.parse(text);
   assert.deepStrictEqual(record, {
     cmd: 'greet',
@@ -606,8 +577,8 @@ test('under script replies invoke leaves the page globals alone; transformCallba
   await assert.rejects(unsendable, (e) => e.name === 'TypeError');
   await settle();
   assert.deepStrictEqual(globals(), before);
-  page.messages[0].answer('j"Hello, Ada!"');
-  page.messages[1].answer('e"Command nope not found"');
+  page.calls[0].answer('j', '"Hello, Ada!"');
+  page.calls[1].answer('e', '"Command nope not found"');
   assert.strictEqual(await ok, 'Hello, Ada!');
   await assert.rejects(refused, (reason) => reason === 'Command nope not found');
 
@@ -616,7 +587,7 @@ test('under script replies invoke leaves the page globals alone; transformCallba
   const callback = page.api.core.transformCallback((value) => got.push(value), true);
   page.window.__SASH_BRIDGE__.ipc({ cmd: 'greet', callback, error: callback, payload: {}, options: null });
   await settle();
-  page.messages[2].answer('j"by name"');
+  page.calls[2].answer('j', '"by name"');
   await settle();
   assert.deepStrictEqual(got, ['by name']);
   assert.ok(!hasGlobal(page, callback));
@@ -627,19 +598,18 @@ test('script replies hand every kind of answer to the right callback', async () 
     const page = makeReplyPage();
     const call = page.api.core.invoke('x', {}).then((v) => ({ ok: true, v }), (v) => ({ ok: false, v }));
     await settle();
-    page.messages[0].answer(c.answer);
+    // Bytes come as an array buffer, every other kind as a text.
+    page.calls[0].answer(c.kind, c.kind === 'b' ? new Uint8Array(c.value).buffer : c.value);
     const got = await call;
     assert.strictEqual(got.ok, c.ok, c.name);
-    // Values of the page's realm, compared by content.
-    const value = got.v instanceof page.window.ArrayBuffer
-      ? Array.from(new Uint8Array(got.v)) : JSON.parse(JSON.stringify(got.v));
+    const value = c.kind === 'b' ? Array.from(new Uint8Array(got.v)) : JSON.parse(JSON.stringify(got.v));
     assert.deepStrictEqual(value, c.expect, c.name);
     // Key order as the native side wrote it.
     if (c.name === 'long object') assert.deepStrictEqual(Object.keys(got.v), Object.keys(c.expect));
   }
 });
 
-test('byte payloads go as one character per byte, never base64, both ways', async () => {
+test('byte payloads go as the bytes they are, whatever holds them', async () => {
   const page = makeReplyPage();
   const every = new Uint8Array(256).map((_, i) => i);
   const echoed = page.api.core.invoke('echo', every);
@@ -647,60 +617,45 @@ test('byte payloads go as one character per byte, never base64, both ways', asyn
   page.api.core.invoke('echo', new DataView(every.buffer, 254, 2));
   page.api.core.invoke('echo', [4, 5]);  // what fetch would send: the array's text
   await settle();
-  assert.deepStrictEqual(page.messages.map((m) => m.value.bytes),
-                         [dump.everyByteText, dump.everyByteText, '\u00fe\u00ff', '4,5']);
-  for (const m of page.messages) assert.strictEqual(recordOf(m).payload, null);
-  page.messages[0].answer('b' + dump.everyByteText);
+  assert.deepStrictEqual(page.calls.map((c) => Array.from(c.bytes)),
+                         [Array.from(every), Array.from(every), [254, 255], [...Buffer.from('4,5')]]);
+  for (const c of page.calls) {
+    assert.strictEqual(c.bytes.constructor.name, 'Uint8Array');
+    assert.strictEqual(JSON.parse(c.record).payload, null);
+  }
+  page.calls[0].answer('b', every.slice().buffer);
   assert.deepStrictEqual(Array.from(new Uint8Array(await echoed)), Array.from(every));
-
-  // A page that replaced charCodeAt gets the same bytes, and its function never runs.
-  page.run('window.spied = 0; String.prototype.charCodeAt = function () { window.spied++; return 0; };');
-  const again = page.api.core.invoke('echo', every);
-  await settle();
-  page.messages[4].answer('b' + dump.everyByteText);
-  assert.deepStrictEqual(Array.from(new Uint8Array(await again)), Array.from(every));
-  assert.strictEqual(page.window.spied, 0);
 });
 
 test('an unreadable call is written to the console and its call stays pending', async () => {
   const page = makeReplyPage();
   const call = page.api.core.invoke('x', {});
   await settle();
-  page.messages[0].answer(dump.consoleAnswer);
+  page.calls[0].answer(dump.consoleAnswer[0], dump.consoleAnswer.slice(1));
   await settle();
   assert.deepStrictEqual(page.errors, ['JSON error: expected value at line 1 column 1']);
   assert.strictEqual(await Promise.race([call, Promise.resolve('pending')]), 'pending');
 });
 
-test('an answer that arrives after the frame moved to another document is dropped', async () => {
+test('a call the host leaves unanswered only warns, and later calls still work', async () => {
   const page = makeReplyPage();
   const first = page.api.core.invoke('x', {});
   await settle();
-  page.frame.document = {};  // the frame's next document
-  page.messages[0].answer('j"stale"');
+  page.calls[0].answer();
   await settle();
+  assert.strictEqual(page.warnings.length, 1);
+  assert.match(page.warnings[0], /a call to x got no answer/);
+  const second = page.api.core.invoke('x', {});
+  await settle();
+  page.calls[1].answer('j', '"two"');
+  assert.strictEqual(await second, 'two');
   assert.strictEqual(await Promise.race([first, Promise.resolve('pending')]), 'pending');
 });
 
-test('answers reach only the call that asked, and never the page', async () => {
-  const page = makeReplyPage();
-  const seen = [];
-  page.frame.addEventListener('__sash_ipc_answer__', (e) => seen.push(e.detail), true);
-  page.frame.addEventListener('__sash_ipc_call__', (e) => seen.push(e.detail), true);
-  const first = page.api.core.invoke('x', {});
-  await settle();
-  // An answer for no call of this document, and an engine answer that is not ours.
-  page.frame.dispatchEvent(new ReplyCustomEvent('__sash_ipc_answer__', { detail: '99\nj1' }));
-  page.messages[0].answer(undefined);
-  await settle();
-  assert.strictEqual(page.warnings.length, 1);
-  assert.match(page.warnings[0], /got no answer/);
-  assert.deepStrictEqual(seen, []);
-  const second = page.api.core.invoke('x', {});
-  await settle();
-  page.messages[1].answer('j"two"');
-  assert.strictEqual(await second, 'two');
-  assert.strictEqual(await Promise.race([first, Promise.resolve('pending')]), 'pending');
+test('without the call function every call is refused with a reason', async () => {
+  const page = makeReplyPage({ withCallFunction: false });
+  await assert.rejects(page.api.core.invoke('greet', { name: 'Ada' }),
+                       (reason) => /web process extension did not load/.test(reason));
 });
 
 // ---- runner -----------------------------------------------------------------

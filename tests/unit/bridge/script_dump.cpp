@@ -25,7 +25,6 @@ int main() {
       {"init", init_script(params)},
       {"path", path_script(params)},
       {"global_api", global_api_script()},
-      {"reply_forwarder", reply_forwarder_script()},
   };
   BridgeScriptParams reply_params = params;
   reply_params.script_message_reply = true;
@@ -65,18 +64,22 @@ int main() {
                        {"callback", c.callback}});
   }
 
-  // Script replies: the native side's answer texts and byte texts.
+  // Script replies: the native side's answers, each as its kind and its value
+  // as the page gets it (a text, or for bytes their values).
   Json answers = Json::array();
-  for (const auto& c : cases)
-    answers.push_back({{"name", c.name}, {"answer", reply_answer(c.reply)}, {"expect", c.expect},
+  for (const auto& c : cases) {
+    const std::string answer = reply_answer(c.reply);
+    Json value = answer.substr(1);
+    if (answer[0] == 'b') {
+      value = Json::array();
+      for (const char c : answer.substr(1)) value.push_back(static_cast<std::uint8_t>(c));
+    }
+    answers.push_back({{"name", c.name}, {"kind", answer.substr(0, 1)}, {"value", value}, {"expect", c.expect},
                        {"ok", c.reply.ok()}});
-  Bytes every_byte;
-  for (int b = 0; b < 256; ++b) every_byte.push_back(static_cast<std::uint8_t>(b));
-  const std::string bytes_text = bytes_as_text(every_byte);
+  }
 
   Json out = {{"scripts", scripts},
               {"answers", answers},
-              {"everyByteText", bytes_text},
               {"consoleAnswer", console_answer("JSON error: expected value at line 1 column 1")},
               {"invokeKey", params.invoke_key},
               {"webviewLabel", params.webview_label},

@@ -45,4 +45,9 @@ inline constexpr std::string_view kForwardEvent = "__sash_ipc_forward__";
 inline constexpr std::string_view kAppPageProperty = "__SASH_APP_PAGE__";
 inline constexpr std::string_view kViewIdProperty = "__SASH_VIEW_ID__";
 
+// Script replies: the extension puts the call function under this name on the
+// top document of each application page, and the page's transport takes it
+// away before any page script runs (see reply_message.hpp).
+inline constexpr std::string_view kReplyCallFunction = "__SASH_REPLY_CALL__";
+
 }  // namespace sash::bridge

@@ -27,10 +27,6 @@ std::string ipc_script();
 // start: forwards each text to the host's handler kMessageHandler as
 // {"message", "url", "top"} (see forwarded_message.hpp).
 std::string ipc_forwarder_script();
-// With script replies, for the isolated world kIsolatedWorld, every frame,
-// document start: hands each call of the page's transport to the host's
-// handler kReplyMessageHandler and the answer back (see reply_message.hpp).
-std::string reply_forwarder_script();
 // Script 1: the host marker and the bridge object.
 std::string marker_script();
 // Script 2: the bridge's transport, holding the invoke key.

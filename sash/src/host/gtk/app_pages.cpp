@@ -6,7 +6,8 @@
 
 namespace sash::gtk {
 
-AppPages::AppPages(WebKitWebContext* context, const std::filesystem::path& extension_folder) : context_(context) {
+AppPages::AppPages(WebKitWebContext* context, const std::filesystem::path& extension_folder, bool script_replies)
+    : context_(context), script_replies_(script_replies) {
   webkit_web_context_set_web_extensions_directory(context_, extension_folder.c_str());
   handler_ = g_signal_connect(context_, "initialize-web-extensions", G_CALLBACK(initialize_process), this);
 }
@@ -16,9 +17,10 @@ AppPages::~AppPages() { g_signal_handler_disconnect(context_, handler_); }
 void AppPages::initialize_process(WebKitWebContext* context, gpointer data) {
   auto* self = static_cast<AppPages*>(data);
   GVariantBuilder pages;
-  g_variant_builder_init(&pages, G_VARIANT_TYPE(app_pages::kInitialPagesType));
+  g_variant_builder_init(&pages, G_VARIANT_TYPE("at"));
   for (std::uint64_t id : self->pages_) g_variant_builder_add(&pages, "t", static_cast<guint64>(id));
-  webkit_web_context_set_web_extensions_initialization_user_data(context, g_variant_builder_end(&pages));
+  webkit_web_context_set_web_extensions_initialization_user_data(
+      context, g_variant_new(app_pages::kInitialDataType, static_cast<gboolean>(self->script_replies_), &pages));
 }
 
 void AppPages::add(WebKitWebView* view) {

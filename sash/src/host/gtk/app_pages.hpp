@@ -18,8 +18,9 @@ namespace sash::gtk {
 class AppPages {
  public:
   // Loads the extension from `extension_folder` into every web process of
-  // `context`; call before the context loads anything.
-  AppPages(WebKitWebContext* context, const std::filesystem::path& extension_folder);
+  // `context`; call before the context loads anything. With `script_replies`
+  // the extension gives application pages their call function.
+  AppPages(WebKitWebContext* context, const std::filesystem::path& extension_folder, bool script_replies);
   ~AppPages();
   AppPages(const AppPages&) = delete;
   AppPages& operator=(const AppPages&) = delete;
@@ -31,6 +32,7 @@ class AppPages {
   static void initialize_process(WebKitWebContext* context, gpointer self);
 
   WebKitWebContext* context_;
+  bool script_replies_;
   gulong handler_ = 0;
   std::vector<std::uint64_t> pages_;
 };

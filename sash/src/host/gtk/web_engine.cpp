@@ -34,7 +34,8 @@ Result<std::unique_ptr<WebEngine>> WebEngine::create(const Config& config, const
   engine->context_ = adopt(webkit_web_context_new_with_website_data_manager(engine->data_.get()));
   auto extension_folder = web_extension_folder();
   if (!extension_folder) return Error{extension_folder.error()};
-  engine->app_pages_ = std::make_unique<AppPages>(engine->context_.get(), *extension_folder);
+  engine->app_pages_ = std::make_unique<AppPages>(
+      engine->context_.get(), *extension_folder, config.app.bridge_transport == BridgeTransport::script_message_reply);
 
   const gchar* const* names = g_get_language_names();
   if (const auto tag = language_tag(names && names[0] ? names[0] : "")) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app_page_protocol.hpp"
+#include "reply_calls.hpp"
 #include "sash/bridge/names.hpp"
 
 namespace {
@@ -24,6 +25,8 @@ std::set<std::uint64_t>& app_pages() {
   static std::set<std::uint64_t> pages;  // this process's, for its whole life
   return pages;
 }
+
+bool script_replies = false;  // the application's choice, told once at start
 
 // Read-only, not enumerable and not configurable: neither the page nor a later
 // script of its own can remove or change it.
@@ -43,6 +46,9 @@ void window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   JSCValue* yes = jsc_value_new_boolean(context, TRUE);
   define_fixed_property(context, sash::bridge::kAppPageProperty, yes);
   g_object_unref(yes);
+  // Only the top document speaks for its view.
+  if (!isolated && script_replies && webkit_frame_is_main_frame(frame))
+    sash::gtk::reply_calls::give_call_function(context, page, frame);
   if (isolated) {
     // Out of the page's reach: only scripts of the isolated world see it.
     JSCValue* id = jsc_value_new_number(context, static_cast<double>(webkit_web_page_get_id(page)));
@@ -64,11 +70,14 @@ gboolean message_received(WebKitWebExtension*, WebKitUserMessage* message, gpoin
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
                                                                                 GVariant* data) {
-  if (data && g_variant_is_of_type(data, G_VARIANT_TYPE(sash::gtk::app_pages::kInitialPagesType))) {
-    GVariantIter iter;
-    g_variant_iter_init(&iter, data);
+  if (data && g_variant_is_of_type(data, G_VARIANT_TYPE(sash::gtk::app_pages::kInitialDataType))) {
+    gboolean replies = FALSE;
+    GVariantIter* pages = nullptr;
+    g_variant_get(data, "(bat)", &replies, &pages);
+    script_replies = replies;
     guint64 id = 0;
-    while (g_variant_iter_next(&iter, "t", &id)) app_pages().insert(id);
+    while (g_variant_iter_next(pages, "t", &id)) app_pages().insert(id);
+    g_variant_iter_free(pages);
   }
   g_signal_connect(extension, "user-message-received", G_CALLBACK(message_received), nullptr);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(window_object_cleared),

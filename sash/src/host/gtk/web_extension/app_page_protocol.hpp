@@ -6,9 +6,10 @@
 
 namespace sash::gtk::app_pages {
 
-// Initialisation data of each new web process: the numbers of every
-// application view made so far, GVariant type "at".
-inline constexpr const char* kInitialPagesType = "at";
+// Initialisation data of each new web process: whether the application chose
+// script replies (see reply_call_protocol.hpp), and the numbers of every
+// application view made so far, GVariant type "(bat)".
+inline constexpr const char* kInitialDataType = "(bat)";
 
 // Message to every running web process when an application view is made:
 // its number, GVariant type "t".
