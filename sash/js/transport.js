@@ -44,9 +44,10 @@
   // Taken only where script replies are chosen, like everything else here
   // before any page script runs. The call function is taken off the window,
   // so no page script ever sees it.
-  var sendCall, encodeUtf8, utf8Encoder;
+  var extension = createObject(null);
+  var encodeUtf8, utf8Encoder;
   if (replyTransport) {
-    sendCall = window[replyTransport];
+    extension.call = window[replyTransport];
     delete window[replyTransport];
     encodeUtf8 = TextEncoder.prototype.encode;
     utf8Encoder = new TextEncoder();
@@ -259,11 +260,11 @@
     record.options = message.options ? assign(createObject(null), message.options) : null;
     record.invokeKey = invokeKey;
     var text = encodeJson(record);  // first: a payload JSON cannot hold rejects the call here
-    if (typeof sendCall !== 'function') {
+    if (typeof extension.call !== 'function') {
       complete(message, false, 'calls cannot reach the native side: the web process extension did not load');
       return;
     }
-    sendCall(text, bytes, function (kind, value) {
+    extension.call(text, bytes, function (kind, value) {
       settle(message, kind, value);
     });
   }

@@ -91,9 +91,18 @@ void answered(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 // call(record, bytes, settle): the record text, a Uint8Array or null, and the
-// function that takes the answer's kind and value.
-void call(JSCValue* record, JSCValue* bytes, JSCValue* settle, gpointer data) {
-  JSCContext* context = jsc_value_get_context(record);
+// function that takes the answer's kind and value. Variadic: the engine hands
+// such a function its arguments as they are, where for typed parameters it
+// first makes each an object, which for null is an exception made and dropped.
+void call(GPtrArray* arguments, gpointer data) {
+  JSCContext* context = jsc_context_get_current();
+  if (arguments->len != 3) {
+    jsc_context_throw_with_name(context, "TypeError", "a call takes a record text, its bytes or null, and a function");
+    return;
+  }
+  auto* record = static_cast<JSCValue*>(g_ptr_array_index(arguments, 0));
+  auto* bytes = static_cast<JSCValue*>(g_ptr_array_index(arguments, 1));
+  auto* settle = static_cast<JSCValue*>(g_ptr_array_index(arguments, 2));
   if (!jsc_value_is_string(record) || !jsc_value_is_function(settle)) {
     jsc_context_throw_with_name(context, "TypeError", "a call takes a record text, its bytes or null, and a function");
     return;
@@ -126,9 +135,9 @@ void call(JSCValue* record, JSCValue* bytes, JSCValue* settle, gpointer data) {
 
 void give_call_function(JSCContext* context, WebKitWebPage* page, WebKitFrame* frame) {
   auto* target = new Target{WeakRef(page), WeakRef(frame)};
-  const GObjectPtr<JSCValue> function = adopt(jsc_value_new_function(
+  const GObjectPtr<JSCValue> function = adopt(jsc_value_new_function_variadic(
       context, nullptr, G_CALLBACK(call), target, [](gpointer data) { delete static_cast<Target*>(data); },
-      G_TYPE_NONE, 3, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE));
+      G_TYPE_NONE));
   // Configurable: the page's transport takes it and deletes it before any
   // script of the page runs, so the page never sees it.
   const GObjectPtr<JSCValue> global = adopt(jsc_context_get_global_object(context));
