@@ -50,6 +50,7 @@ GObjectPtr<JSCValue> answer_value(JSCContext* context, GVariant* answer, char ki
     // Made by the engine and filled here: an array buffer over memory of our
     // own is refused in a web process (the engine keeps its arrays apart).
     const GObjectPtr<JSCValue> array = adopt(jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, size));
+    if (!array) return nullptr;  // more than the engine will hold
     if (size > 0) std::memcpy(jsc_value_typed_array_get_data(array.get(), nullptr), data, size);
     return adopt(jsc_value_typed_array_get_buffer(array.get()));
   }
@@ -77,15 +78,15 @@ void answered(GObject* source, GAsyncResult* result, gpointer data) {
   const char* bytes = nullptr;
   if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE(kAnswerType)))
     bytes = static_cast<const char*>(g_variant_get_fixed_array(parameters, &size, 1));
-  GObjectPtr<JSCValue> returned;
-  if (bytes && size > 0) {
+  const GObjectPtr<JSCValue> value =
+      bytes && size > 0 ? answer_value(context, parameters, bytes[0], bytes + 1, size - 1) : nullptr;
+  // What the settle function returns is of no use.
+  if (value) {
     const char kind[2] = {bytes[0], '\0'};
-    const GObjectPtr<JSCValue> value = answer_value(context, parameters, kind[0], bytes + 1, size - 1);
-    returned = adopt(jsc_value_function_call(call->settle.get(), G_TYPE_STRING, kind, JSC_TYPE_VALUE, value.get(),
-                                             G_TYPE_NONE));
+    adopt(jsc_value_function_call(call->settle.get(), G_TYPE_STRING, kind, JSC_TYPE_VALUE, value.get(), G_TYPE_NONE));
   } else {
     // No answer (the host dropped the call, or the view went): the page is told.
-    returned = adopt(jsc_value_function_call(call->settle.get(), G_TYPE_NONE));
+    adopt(jsc_value_function_call(call->settle.get(), G_TYPE_NONE));
   }
   jsc_context_clear_exception(context);
 }
