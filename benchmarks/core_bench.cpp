@@ -1,6 +1,6 @@
 // What one page request and one bridge call cost inside the core, without the
-// engine: the private origin, the endpoint reader, dispatch of greet, the
-// reply script of the message transport and the byte texts of script replies.
+// engine: the private origin, the endpoint reader, dispatch of greet and the
+// reply script of the message transport.
 #include <benchmark/benchmark.h>
 
 #include "greet.hpp"

@@ -44,10 +44,9 @@
   // Taken only where script replies are chosen, like everything else here
   // before any page script runs. The call function is taken off the window,
   // so no page script ever sees it.
-  var extension = createObject(null);
-  var encodeUtf8, utf8Encoder;
+  var sendCall, encodeUtf8, utf8Encoder;
   if (replyTransport) {
-    extension.call = window[replyTransport];
+    sendCall = window[replyTransport];
     delete window[replyTransport];
     encodeUtf8 = TextEncoder.prototype.encode;
     utf8Encoder = new TextEncoder();
@@ -260,11 +259,11 @@
     record.options = message.options ? assign(createObject(null), message.options) : null;
     record.invokeKey = invokeKey;
     var text = encodeJson(record);  // first: a payload JSON cannot hold rejects the call here
-    if (typeof extension.call !== 'function') {
+    if (typeof sendCall !== 'function') {
       complete(message, false, 'calls cannot reach the native side: the web process extension did not load');
       return;
     }
-    extension.call(text, bytes, function (kind, value) {
+    sendCall(text, bytes, function (kind, value) {
       settle(message, kind, value);
     });
   }

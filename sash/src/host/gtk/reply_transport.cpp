@@ -5,6 +5,7 @@
 // answered, on the main thread.
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "app_window.hpp"
@@ -22,16 +23,20 @@ GVariant* answer_variant(std::string text) {
                                  [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
 }
 
-// A call's message until it is answered. Let go on the main thread only,
+// A call's message until it is answered. The reply goes back to the page
+// that sent the message, whatever became of its view since: the web process
+// drops an answer whose document has gone. Let go on the main thread only,
 // whichever thread lets it go; a call dropped unanswered (a command may drop
-// it, the view may have gone) still gets a reply, with no answer in it, so the
-// web process never waits for one.
+// it, the call may be unreadable) still gets a reply, with no answer in it, so
+// the web process never waits for one.
 struct PendingAnswer {
-  GObjectPtr<WebKitUserMessage> message;
-  bool answered = false;
+  GObjectPtr<WebKitUserMessage> message;  // null once answered
+  void answer(GVariant* text) {
+    webkit_user_message_send_reply(message.get(), webkit_user_message_new(reply_calls::kCallMessage, text));
+    message.reset();
+  }
   ~PendingAnswer() {
-    if (!answered) webkit_user_message_send_reply(message.get(), webkit_user_message_new(
-        reply_calls::kCallMessage, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, nullptr, 0, 1)));
+    if (message) answer(g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, nullptr, 0, 1));
   }
 };
 
@@ -41,17 +46,7 @@ std::shared_ptr<PendingAnswer> hold(WebKitUserMessage* message) {
   });
 }
 
-void answer(GtkHost* host, const std::string& label, std::uint64_t page_id, PendingAnswer& pending,
-            std::string text) {
-  AppWindow* window = host->window(label);
-  // A view that has gone (or was replaced) gets no answer; its page is gone too.
-  if (!window || !window->view() || webkit_web_view_get_page_id(window->view()) != page_id) return;
-  pending.answered = true;
-  webkit_user_message_send_reply(pending.message.get(),
-                                 webkit_user_message_new(reply_calls::kCallMessage, answer_variant(std::move(text))));
-}
-
-gboolean message_received(WebKitWebView* view, WebKitUserMessage* message, gpointer data) {
+gboolean message_received(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
   if (g_strcmp0(webkit_user_message_get_name(message), reply_calls::kCallMessage) != 0) return FALSE;
   auto* self = static_cast<AppWindow*>(data);
   const std::shared_ptr<PendingAnswer> pending = hold(message);
@@ -74,14 +69,9 @@ gboolean message_received(WebKitWebView* view, WebKitUserMessage* message, gpoin
     bytes.emplace(data, data + size);
   }
 
-  const std::string label = self->label();
-  const std::uint64_t page_id = webkit_web_view_get_page_id(view);
-  GtkHost* host = self->host();
-  host->services().receive_reply_call(
-      self->source(), record, std::move(bytes), *page, [host, label, page_id, pending](std::string text) {
-        run_on_main_thread([host, label, page_id, pending, text = std::move(text)]() mutable {
-          answer(host, label, page_id, *pending, std::move(text));
-        });
+  self->host()->services().receive_reply_call(
+      self->source(), record, std::move(bytes), *page, [pending](std::string text) {
+        run_on_main_thread([pending, text = std::move(text)]() mutable { pending->answer(answer_variant(std::move(text))); });
       });
   return TRUE;
 }

@@ -97,17 +97,14 @@ void answered(GObject* source, GAsyncResult* result, gpointer data) {
 // first makes each an object, which for null is an exception made and dropped.
 void call(GPtrArray* arguments, gpointer data) {
   JSCContext* context = jsc_context_get_current();
-  if (arguments->len != 3) {
+  const auto argument = [arguments](guint i) { return static_cast<JSCValue*>(g_ptr_array_index(arguments, i)); };
+  if (arguments->len != 3 || !jsc_value_is_string(argument(0)) || !jsc_value_is_function(argument(2))) {
     jsc_context_throw_with_name(context, "TypeError", "a call takes a record text, its bytes or null, and a function");
     return;
   }
-  auto* record = static_cast<JSCValue*>(g_ptr_array_index(arguments, 0));
-  auto* bytes = static_cast<JSCValue*>(g_ptr_array_index(arguments, 1));
-  auto* settle = static_cast<JSCValue*>(g_ptr_array_index(arguments, 2));
-  if (!jsc_value_is_string(record) || !jsc_value_is_function(settle)) {
-    jsc_context_throw_with_name(context, "TypeError", "a call takes a record text, its bytes or null, and a function");
-    return;
-  }
+  JSCValue* record = argument(0);
+  JSCValue* bytes = argument(1);
+  JSCValue* settle = argument(2);
   const bool has_bytes = !jsc_value_is_null(bytes);
   if (has_bytes && (!jsc_value_is_typed_array(bytes) || jsc_value_typed_array_get_type(bytes) != JSC_TYPED_ARRAY_UINT8)) {
     jsc_context_throw_with_name(context, "TypeError", "a call's bytes are a Uint8Array or null");
