@@ -88,10 +88,9 @@ void check_expression(std::string_view json, std::size_t threshold, std::size_t 
 void check_reply_script(const Reply& reply, std::uint32_t callback, std::uint32_t error, std::string_view json) {
   const std::string script = bridge::reply_script(reply, callback, error);
   const std::string id = std::to_string(reply.ok() ? callback : error);
-  const std::string head = "(function () { var callback = window[\"_" + id +
-                           "\"]; if (typeof callback === \"function\") { callback(";
-  const std::string tail = "); } else { console.warn(\"[sash] no callback _" + id +
-                           " for a reply; the page was reloaded while an asynchronous operation was running\"); } })();";
+  const std::string head = "typeof __SASH_REPLY__ === \"function\" ? __SASH_REPLY__(" + id + ", ";
+  const std::string tail = ") : console.warn(\"[sash] no callback _" + id +
+                           " for a reply; the page was reloaded while an asynchronous operation was running\");";
   FUZZ_CHECK(script.starts_with(head) && script.ends_with(tail) && script.size() >= head.size() + tail.size(), script);
   const std::string_view expression =
       std::string_view(script).substr(head.size(), script.size() - head.size() - tail.size());

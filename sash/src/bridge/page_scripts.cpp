@@ -52,6 +52,7 @@ std::string init_script(const BridgeScriptParams& params) {
       {"OS_NAME", js_string(params.os_name)},
       {"USE_HTTPS_SCHEME", js_bool(params.use_https_scheme)},
       {"SCRIPT_REPLIES", js_bool(params.script_message_reply)},
+      {"REPLY_FUNCTION", js_string(kReplyFunction)},
   });
   return script;
 }

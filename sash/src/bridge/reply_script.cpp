@@ -1,5 +1,7 @@
 #include "sash/bridge/reply_script.hpp"
 
+#include "sash/bridge/names.hpp"
+
 namespace sash::bridge {
 namespace {
 
@@ -92,11 +94,13 @@ std::string reply_script(const Reply& reply, std::uint32_t callback, std::uint32
     converted = bytes_json(std::get<Bytes>(reply.body));
     json = converted;
   }
-  std::string script = "(function () { var callback = window[\"_" + id + "\"]; ";
-  script += "if (typeof callback === \"function\") { callback(";
+  // A document without the bridge (none has it yet, or the view left the
+  // application's pages) still gets the warning.
+  const std::string function(kReplyFunction);
+  std::string script = "typeof " + function + " === \"function\" ? " + function + "(" + id + ", ";
   append_json_value(script, json, kJsonParseThreshold, kMaxJsonParseForm);
-  script += "); } else { console.warn(\"[sash] no callback _" + id +
-            " for a reply; the page was reloaded while an asynchronous operation was running\"); } })();";
+  script += ") : console.warn(\"[sash] no callback _" + id +
+            " for a reply; the page was reloaded while an asynchronous operation was running\");";
   return script;
 }
 

@@ -459,6 +459,25 @@ test('reply scripts hand every kind of value to the right callback', async () =>
   assert.ok(page.warnings[0].includes('_11'));
 });
 
+test('a page can neither replace nor shadow the function reply scripts call', async () => {
+  const page = makePage();
+  let received;
+  page.window._11 = (v) => { received = v; };
+  page.run('try { window.__SASH_REPLY__ = function () {}; } catch (e) {}');
+  assert.throws(() => page.run('Object.defineProperty(window, "__SASH_REPLY__", { value: function () {} })'));
+  assert.throws(() => page.run('let __SASH_REPLY__ = function () {};'));
+  page.run(dump.replies[0].script);
+  assert.strictEqual(received, dump.replies[0].expect);
+});
+
+test('a reply to a document without the bridge still warns', async () => {
+  const warnings = [];
+  const context = vm.createContext(pageBasics({ warnings, errors: [] }));
+  vm.runInContext(dump.replies[0].script, context);
+  assert.strictEqual(warnings.length, 1);
+  assert.ok(warnings[0].includes('no callback _11 for a reply'));
+});
+
 test('the console error script writes the JSON error text', async () => {
   const page = makePage();
   page.run(dump.consoleError);

@@ -6,10 +6,9 @@ namespace sash::bridge {
 namespace {
 
 std::string call_of(std::string_view id, std::string_view value) {
-  return "(function () { var callback = window[\"_" + std::string(id) +
-         "\"]; if (typeof callback === \"function\") { callback(" + std::string(value) +
-         "); } else { console.warn(\"[sash] no callback _" + std::string(id) +
-         " for a reply; the page was reloaded while an asynchronous operation was running\"); } })();";
+  return "typeof __SASH_REPLY__ === \"function\" ? __SASH_REPLY__(" + std::string(id) + ", " + std::string(value) +
+         ") : console.warn(\"[sash] no callback _" + std::string(id) +
+         " for a reply; the page was reloaded while an asynchronous operation was running\");";
 }
 
 TEST(ReplyScript, CallsTheSuccessOrTheErrorCallbackWithALiteral) {
@@ -33,8 +32,8 @@ TEST(ReplyScript, HandsLongObjectsAndArraysToJsonParse) {
 
   Bytes bytes(4000, 200);  // "[200,200,...]": 15,999 bytes of JSON
   const std::string script = reply_script(Reply::success_bytes(bytes), 1, 2);
-  EXPECT_TRUE(script.find("callback(JSON.parse('[200,200,") != std::string::npos);
-  EXPECT_TRUE(script.find(",200]')); }") != std::string::npos);
+  EXPECT_TRUE(script.find("__SASH_REPLY__(1, JSON.parse('[200,200,") != std::string::npos);
+  EXPECT_TRUE(script.find(",200]')) : ") != std::string::npos);
 }
 
 TEST(ReplyScript, KeepsOtherValuesAsLiterals) {

@@ -45,6 +45,12 @@ inline constexpr std::string_view kForwardEvent = "__sash_ipc_forward__";
 inline constexpr std::string_view kAppPageProperty = "__SASH_APP_PAGE__";
 inline constexpr std::string_view kViewIdProperty = "__SASH_VIEW_ID__";
 
+// Replies to calls that came by message: the host evaluates a call of this
+// page function with the callback's identifier and the value. A short script
+// compiles in a fraction of the time of one that spells the lookup out, and
+// the engine compiles every reply script anew.
+inline constexpr std::string_view kReplyFunction = "__SASH_REPLY__";
+
 // Script replies: the extension puts the call function under this name on the
 // top document of each application page, and the page's transport takes it
 // away before any page script runs (see reply_message.hpp).

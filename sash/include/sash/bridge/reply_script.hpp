@@ -18,9 +18,10 @@ inline constexpr std::size_t kJsonParseThreshold = 10240;
 // the engine allows in one string.
 inline constexpr std::size_t kMaxJsonParseForm = (std::size_t{1} << 30) - 2;
 
-// The script that calls the page's callback "_" + id with the reply's value:
-// `callback` for a success, `error` for an error. When the callback is gone
-// (the page was reloaded while the call ran), it writes a console warning.
+// The script that hands the reply's value to the page's callback "_" + id,
+// through the page's kReplyFunction: `callback` for a success, `error` for an
+// error. When the callback is gone (the page was reloaded while the call ran),
+// or the document has no bridge, it writes a console warning.
 std::string reply_script(const Reply& reply, std::uint32_t callback, std::uint32_t error);
 
 // The JavaScript expression for a JSON text: the text itself, or JSON.parse of
