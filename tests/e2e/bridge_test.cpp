@@ -350,12 +350,17 @@ TEST_P(BridgeOn, AReplyToAViewThatIsGoneIsDropped) {
     window.__SASH__.core.invoke('test_hold');
     // The page hides only once the host has let its view go.
     window.addEventListener('pagehide', () => navigator.sendBeacon('/report/gone', JSON.stringify(true)));
-    window.__SASH__.core.invoke('greet', {name: 'first'}).then(() => window.close());
+    window.__SASH__.core.invoke('greet', {name: 'first'}).then(() => report('greeted', true)).then(() => window.close());
   </script>)");
   TempDir profile;
   auto shell = start_shell(&display, shell_options(server.url("/vornaset"), profile.path()));
-  // The page closed its view; the window stays.
-  ASSERT_TRUE(server.next_report("gone")) << shell->stderr_text();
+  // The page closed its view; the window stays. Its beacon is lost when the
+  // engine ends the page's web process first, which it does once the view is
+  // gone: either shows that the host has let the view go.
+  ASSERT_TRUE(server.next_report("greeted")) << shell->stderr_text();
+  const auto gone_by = std::chrono::steady_clock::now() + 60s;
+  while (!server.next_report("gone", 50ms) && !web_processes(shell->pid()).empty())
+    ASSERT_LT(std::chrono::steady_clock::now(), gone_by) << shell->stderr_text();
   ASSERT_TRUE(shell->running()) << shell->stderr_text();
   ::kill(shell->pid(), SIGUSR2);
   for (int i = 0; i < 3000 && shell->stdout_text().find("released 1") == std::string::npos; ++i)

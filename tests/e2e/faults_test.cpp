@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <set>
 #include <thread>
 
@@ -35,44 +34,6 @@ int unused_port() {
   getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
   close(fd);
   return ntohs(address.sin_port);
-}
-
-std::string read_line(const std::string& path) {
-  std::string line;
-  std::getline(std::ifstream(path), line);
-  return line;
-}
-
-pid_t parent_of(pid_t pid) {
-  // Field 4 of stat, after the command name in parentheses (which may hold spaces).
-  const std::string stat = read_line("/proc/" + std::to_string(pid) + "/stat");
-  const auto close = stat.rfind(')');
-  if (close == std::string::npos) return -1;
-  int parent = -1;
-  char state = 0;
-  std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent);
-  return parent;
-}
-
-bool descends_from(pid_t pid, pid_t ancestor) {
-  for (int depth = 0; pid > 1 && depth < 16; ++depth) {
-    pid = parent_of(pid);
-    if (pid == ancestor) return true;
-  }
-  return false;
-}
-
-// The engine's web processes under `program`, whatever sandbox sits in between.
-std::set<pid_t> web_processes(pid_t program) {
-  std::set<pid_t> found;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const pid_t pid = std::stoi(name);
-    // The kernel keeps 15 bytes of a name: "WebKitWebProces".
-    if (read_line(entry.path() / "comm") == "WebKitWebProces" && descends_from(pid, program)) found.insert(pid);
-  }
-  return found;
 }
 
 // Waits (bounded) until `done` holds.

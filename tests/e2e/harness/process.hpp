@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ class Process {
 // A memory figure of a running process from /proc/<pid>/status ("VmRSS",
 // "VmHWM", ...), in KiB; -1 when the process or the field is not there.
 long status_kib(pid_t pid, const std::string& field);
+
+// The engine's web processes under `program`, whatever sandbox sits in between.
+std::set<pid_t> web_processes(pid_t program);
 
 // A fresh empty folder, removed with everything in it at the end of the scope.
 class TempDir {
