@@ -25,6 +25,7 @@
   var bridge = window.__SASH_BRIDGE__;
   var fetch = window.fetch;
   var Headers = window.Headers;
+  var PromiseCtor = Promise;
   var setHeader = Headers.prototype.set;
   var getHeader = Headers.prototype.get;
   var forEachHeader = Headers.prototype.forEach;
@@ -166,31 +167,40 @@
     return response.arrayBuffer();
   }
 
+  // The request's headers: a record the engine reads once, unless the caller
+  // adds headers of its own, which replace ours whatever their letter case.
+  function endpointHeaders(message, bytes) {
+    var own = createObject(null);
+    own['Content-Type'] = bytes ? 'application/octet-stream' : 'application/json';
+    own['Sash-Callback'] = '' + message.callback;
+    own['Sash-Error'] = '' + message.error;
+    own['Sash-Invoke-Key'] = invokeKey;
+    var extra = message.options && message.options.headers;
+    if (!extra) return own;
+    var headers = new Headers(own);
+    forEachHeader.call(new Headers(extra), function (value, name) {
+      setHeader.call(headers, name, value);
+    });
+    return headers;
+  }
+
   function sendByEndpoint(message) {
     var payload = message.payload;
     var bytes = isBytePayload(payload);
     // Encoded now, so that a payload JSON cannot hold (a cycle, a BigInt)
     // rejects the call instead of sending it another way.
     var body = bytes ? payload : encodeJson(payload);
-    var headers = new Headers();
-    setHeader.call(headers, 'Content-Type', bytes ? 'application/octet-stream' : 'application/json');
-    setHeader.call(headers, 'Sash-Callback', '' + message.callback);
-    setHeader.call(headers, 'Sash-Error', '' + message.error);
-    setHeader.call(headers, 'Sash-Invoke-Key', invokeKey);
-    var extra = message.options && message.options.headers;
-
-    new Promise(function (resolve) {
-      if (extra) {
-        forEachHeader.call(new Headers(extra), function (value, name) {
-          setHeader.call(headers, name, value);
-        });
-      }
-      resolve(fetch.call(window, endpointAddress(message.cmd), {
+    var sent;
+    try {
+      sent = fetch.call(window, endpointAddress(message.cmd), {
         method: 'POST',
         body: body,
-        headers: headers
-      }));
-    }).then(function (response) {
+        headers: endpointHeaders(message, bytes)
+      });
+    } catch (e) {
+      sent = PromiseCtor.reject(e);  // headers the engine refuses fail like the request
+    }
+    sent.then(function (response) {
       var ok = getHeader.call(response.headers, 'Sash-Response') === 'ok';
       return readBody(message.cmd, response, ok).then(function (value) {
         return { id: ok ? message.callback : message.error, value: value };

@@ -67,7 +67,7 @@ function makePage() {
 }
 
 function header(init, name) {
-  return init.headers.get(name);
+  return new Headers(init.headers).get(name);  // as fetch reads them
 }
 
 function reply(call, body, headers, status) {
@@ -198,12 +198,23 @@ test('a Channel from the global API travels as its marker text', async () => {
 
 test('options.headers are added last and can replace the bridge headers', async () => {
   const page = makePage();
-  page.api.core.invoke('x', { a: 1 }, { headers: { 'Content-Type': 'text/plain', 'X-Trace': '7' } });
+  page.api.core.invoke('x', { a: 1 }, { headers: { 'content-type': 'text/plain', 'X-Trace': '7' } });
   const init = page.fetches[0].init;
   assert.strictEqual(header(init, 'Content-Type'), 'text/plain');
   assert.strictEqual(header(init, 'X-Trace'), '7');
   assert.strictEqual(header(init, 'Sash-Invoke-Key'), dump.invokeKey);
   assert.strictEqual(init.body, '{"a":1}');
+});
+
+test('headers the engine refuses send the call by message', async () => {
+  const page = makePage();
+  const call = page.api.core.invoke('x', { a: 1 }, { headers: { 'Bad Name': '1' } });
+  await settle();
+  assert.strictEqual(page.fetches.length, 0);
+  assert.strictEqual(page.warnings.length, 1);
+  assert.strictEqual(JSON.parse(page.posted[0]).cmd, 'x');
+  page.window['_' + JSON.parse(page.posted[0]).callback]('done');
+  assert.strictEqual(await call, 'done');
 });
 
 test('replies are read by the content type before the first comma', async () => {
