@@ -196,6 +196,24 @@ test('a Channel from the global API travels as its marker text', async () => {
   assert.deepStrictEqual(seen, ['one', 'two']);
 });
 
+test('what needs replacing is found however it hides in plain objects', async () => {
+  const cases = [
+    ['{ a: { b: { c: new Map([["d", 1]]) } } }', { a: { b: { c: { d: 1 } } } }],
+    ['{ a: { b: { c: { d: new Uint8Array([1]) } } } }', { a: { b: { c: { d: [1] } } } }],
+    ['{ a: { b: { toBridgeValue() { return 2; } } } }', { a: { b: 2 } }],
+    ['{ a: { toJSON() { return new Map([["m", 3]]); } } }', { a: { m: 3 } }],
+    ['{ get a() { reads++; return new Map([["g", 4]]); } }', { a: { g: 4 } }],
+    ['Object.assign(Object.create(null), { a: "x", n: 1, ok: true, no: null, gone: undefined })',
+      { a: 'x', n: 1, ok: true, no: null }],
+  ];
+  for (const [payload, expected] of cases) {
+    const page = makePage();
+    page.run('var reads = 0; __SASH__.core.invoke("x", ' + payload + ')');
+    assert.deepStrictEqual(JSON.parse(page.fetches[0].init.body), expected, payload);
+    assert.ok(page.run('reads') <= 1, payload);
+  }
+});
+
 test('options.headers are added last and can replace the bridge headers', async () => {
   const page = makePage();
   page.api.core.invoke('x', { a: 1 }, { headers: { 'content-type': 'text/plain', 'X-Trace': '7' } });
