@@ -79,6 +79,25 @@ TEST(ReadJsonFast, ReadsALongTextWhole) {
   EXPECT_EQ(value->at("name"), name + "\"");
 }
 
+TEST(ReadJsonFast, FindsEveryKindOfByteThatEndsAPlainRunWhereverItFalls) {
+  // Plain bytes are skipped eight at a time: each kind of byte that is not
+  // plain, at every place before, across and after such a step.
+  const std::string_view breaks[] = {"\\\"", "\\n", "\xC3\xA9", "\xE2\x82\xAC", "\x1F", "\x7F\"x", "\xFF", "\x80"};
+  for (const std::string_view inner : breaks) {
+    for (std::size_t at = 0; at <= 19; ++at) {
+      const std::string text = "[\"" + std::string(at, 'a') + std::string(inner) + std::string(19 - at, 'b') + "\"]";
+      const auto quick = read_json_fast(text, kMaxJsonDepth);
+      const Json full = Json::parse(text, nullptr, false);
+      if (full.is_discarded()) {
+        EXPECT_FALSE(quick) << text;
+      } else {
+        ASSERT_TRUE(quick) << text;
+        expect_same(*quick, full, text);
+      }
+    }
+  }
+}
+
 TEST(AsciiJsonLiteral, WritesWhatTheGeneralWriterWrites) {
   std::string every_ascii;
   for (int c = 0; c < 0x80; ++c) every_ascii += static_cast<char>(c);
