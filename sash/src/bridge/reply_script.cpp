@@ -94,8 +94,7 @@ std::string reply_script(const Reply& reply, std::uint32_t callback, std::uint32
     converted = bytes_json(std::get<Bytes>(reply.body));
     json = converted;
   }
-  // A document without the bridge (none has it yet, or the view left the
-  // application's pages) still gets the warning.
+  // A document without the bridge still gets the warning.
   const std::string function(kReplyFunction);
   std::string script = "typeof " + function + " === \"function\" ? " + function + "(" + id + ", ";
   append_json_value(script, json, kJsonParseThreshold, kMaxJsonParseForm);
