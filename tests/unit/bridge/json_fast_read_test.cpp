@@ -28,6 +28,18 @@ void expect_same(const Json& a, const Json& b, std::string_view text) {
   }
 }
 
+// The quick reader gives what the full parser gives, or refuses what it refuses.
+void expect_agrees(std::string_view text) {
+  const auto quick = read_json_fast(text, kMaxJsonDepth);
+  const Json full = Json::parse(text, nullptr, false);
+  if (full.is_discarded()) {
+    EXPECT_FALSE(quick) << text;
+  } else {
+    ASSERT_TRUE(quick) << text;
+    expect_same(*quick, full, text);
+  }
+}
+
 TEST(ReadJsonFast, AgreesWithTheFullParser) {
   const std::string_view texts[] = {
       R"({"name":"Ada"})",
@@ -39,16 +51,7 @@ TEST(ReadJsonFast, AgreesWithTheFullParser) {
       "\x7F",  // not JSON at all: both must refuse (checked below)
       "[[],{},[{}],\"\"]",
   };
-  for (const std::string_view text : texts) {
-    const auto quick = read_json_fast(text, kMaxJsonDepth);
-    const Json full = Json::parse(text, nullptr, false);
-    if (full.is_discarded()) {
-      EXPECT_FALSE(quick) << text;
-    } else {
-      ASSERT_TRUE(quick) << text;
-      expect_same(*quick, full, text);
-    }
-  }
+  for (const std::string_view text : texts) expect_agrees(text);
 }
 
 TEST(ReadJsonFast, DeclinesWhatItCannotVouchFor) {
@@ -85,15 +88,7 @@ TEST(ReadJsonFast, FindsEveryKindOfByteThatEndsAPlainRunWhereverItFalls) {
   const std::string_view breaks[] = {"\\\"", "\\n", "\xC3\xA9", "\xE2\x82\xAC", "\x1F", "\x7F\"x", "\xFF", "\x80"};
   for (const std::string_view inner : breaks) {
     for (std::size_t at = 0; at <= 19; ++at) {
-      const std::string text = "[\"" + std::string(at, 'a') + std::string(inner) + std::string(19 - at, 'b') + "\"]";
-      const auto quick = read_json_fast(text, kMaxJsonDepth);
-      const Json full = Json::parse(text, nullptr, false);
-      if (full.is_discarded()) {
-        EXPECT_FALSE(quick) << text;
-      } else {
-        ASSERT_TRUE(quick) << text;
-        expect_same(*quick, full, text);
-      }
+      expect_agrees("[\"" + std::string(at, 'a') + std::string(inner) + std::string(19 - at, 'b') + "\"]");
     }
   }
 }
