@@ -6,7 +6,6 @@
   var osName = __SASH_TEMPLATE_OS_NAME__;
   var useHttpsScheme = __SASH_TEMPLATE_USE_HTTPS_SCHEME__;
   var scriptReplies = __SASH_TEMPLATE_SCRIPT_REPLIES__;
-  var replyFunction = __SASH_TEMPLATE_REPLY_FUNCTION__;
 
   var bridge = window.__SASH_BRIDGE__;
   var PromiseCtor = Promise;
@@ -145,24 +144,6 @@
   bridge.convertFileSrc = convertFileSrc;
   bridge.transformCallback = transformCallback;
   bridge.invoke = invoke;
-
-  // Replies to calls that came by message: the host's reply script calls this
-  // with the callback's identifier and the value. Fixed, so that no page can
-  // take the replies of its calls.
-  defineProperty(window, replyFunction, {
-    value: function (id, value) {
-      var callback = window['_' + id];
-      if (typeof callback === 'function') {
-        callback(value);
-      } else {
-        console.warn('[sash] no callback _' + id +
-          ' for a reply; the page was reloaded while an asynchronous operation was running');
-      }
-    },
-    writable: false,
-    configurable: false,
-    enumerable: false
-  });
 
   // The host calls this with { event, payload } and the identifiers of the
   // listeners that asked for the event.

@@ -1,5 +1,7 @@
 // The bridge object's postMessage: carries one call to the native side and
-// hands the reply to the call's callback.
+// hands the reply to the call's callback. Replies to calls that went by
+// message come back as scripts, which reach the callback the same way through
+// one fixed function.
 //
 // Calls go to the IPC endpoint as HTTP requests, so byte payloads and results
 // travel as raw bytes. When the endpoint fails once (the engine refuses the
@@ -21,6 +23,7 @@
   var useHttpsScheme = __SASH_TEMPLATE_USE_HTTPS_SCHEME__;
   var channelFetchCommand = __SASH_TEMPLATE_CHANNEL_FETCH_COMMAND__;
   var replyTransport = __SASH_TEMPLATE_REPLY_TRANSPORT__;
+  var replyFunction = __SASH_TEMPLATE_REPLY_FUNCTION__;
 
   var bridge = window.__SASH_BRIDGE__;
   var fetch = window.fetch;
@@ -155,15 +158,29 @@
     return 'ipc://localhost/' + path;
   }
 
-  function deliver(id, value) {
+  // Hands a reply to the page's callback "_" + id; `lost` says why there may
+  // be none.
+  function deliver(id, value, lost) {
     var callback = window['_' + id];
     if (typeof callback === 'function') {
       callback(value);
     } else {
-      warn('[sash] no callback _' + id + ' for a reply; the page was probably reloaded ' +
-        'while the call was running');
+      warn('[sash] no callback _' + id + ' for a reply; ' +
+        (lost || 'the page was probably reloaded while the call was running'));
     }
   }
+
+  // Replies to calls that came by message: the host's reply script calls this
+  // with the callback's identifier and the value. Fixed, so that no page can
+  // take the replies of its calls.
+  Object.defineProperty(window, replyFunction, {
+    value: function (id, value) {
+      deliver(id, value, 'the page was reloaded while an asynchronous operation was running');
+    },
+    writable: false,
+    configurable: false,
+    enumerable: false
+  });
 
   var endpointFailed = false;
 

@@ -31,6 +31,7 @@ std::string transport_script(const BridgeScriptParams& params) {
       {"OS_NAME", js_string(params.os_name)},
       {"USE_HTTPS_SCHEME", js_bool(params.use_https_scheme)},
       {"CHANNEL_FETCH_COMMAND", js_string(kChannelFetchCommand)},
+      {"REPLY_FUNCTION", js_string(kReplyFunction)},
       // null, or where the script-reply transport's call function is found.
       {"REPLY_TRANSPORT", params.script_message_reply ? js_string(kReplyCallFunction) : std::string("null")},
   });
@@ -52,7 +53,6 @@ std::string init_script(const BridgeScriptParams& params) {
       {"OS_NAME", js_string(params.os_name)},
       {"USE_HTTPS_SCHEME", js_bool(params.use_https_scheme)},
       {"SCRIPT_REPLIES", js_bool(params.script_message_reply)},
-      {"REPLY_FUNCTION", js_string(kReplyFunction)},
   });
   return script;
 }
