@@ -31,6 +31,13 @@ GBytes* read_body(WebKitURISchemeRequest* request) {
   return bytes;
 }
 
+// A request with the bridge's callback header (the contract floor) gets the
+// status header back, readable by the page, as the program's answers do.
+bool wants_status(WebKitURISchemeRequest* request) {
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  return headers && soup_message_headers_get_one(headers, "Sash-Callback");
+}
+
 void respond(WebKitURISchemeRequest* request, GBytes* body, const char* type) {
   GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
   WebKitURISchemeResponse* response =
@@ -39,6 +46,10 @@ void respond(WebKitURISchemeRequest* request, GBytes* body, const char* type) {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", type);
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
+  if (wants_status(request)) {
+    soup_message_headers_append(headers, "Access-Control-Expose-Headers", "Sash-Response");
+    soup_message_headers_append(headers, "Sash-Response", "ok");
+  }
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);

@@ -183,10 +183,12 @@ int main(int argc, char** argv) try {
     if (wanted("endpoint")) {
       add(samples, "fetch-floor", bench.calls(bare_off, "/vornaset", "fetch"));
       add(samples, "endpoint", bench.calls(vornaset, "/vornaset", "sash"));
+      add(samples, "fetch-contract", bench.calls(bare_off, "/vornaset", "fetch-contract&small=only"));
     }
     if (wanted("message")) {
       add(samples, "message-floor", bench.calls(bare_off, "/vornaset", "message"));
       add(samples, "message", bench.calls(vornaset, "/blocked", "sash&small=only"));
+      add(samples, "message-contract", bench.calls(bare_off, "/vornaset", "message-contract&small=only"));
     }
     if (wanted("reply")) {
       add(samples, "reply-floor", bench.calls(bare_off, "/vornaset", "reply"));
@@ -224,6 +226,15 @@ int main(int argc, char** argv) try {
       {"greet_in_flight_endpoint_rate", "endpoint greet_in_flight", "fetch-floor greet_in_flight"},
       {"greet_sequential_message_rate", "message greet_sequential", "message-floor greet_sequential"},
       {"greet_in_flight_message_rate", "message greet_in_flight", "message-floor greet_in_flight"},
+      // What the contract's own work costs the engine, and the bridge against that.
+      {"greet_sequential_endpoint_contract_over_raw", "fetch-contract greet_sequential", "fetch-floor greet_sequential"},
+      {"greet_in_flight_endpoint_contract_over_raw", "fetch-contract greet_in_flight", "fetch-floor greet_in_flight"},
+      {"greet_sequential_message_contract_over_raw", "message-contract greet_sequential", "message-floor greet_sequential"},
+      {"greet_in_flight_message_contract_over_raw", "message-contract greet_in_flight", "message-floor greet_in_flight"},
+      {"greet_sequential_endpoint_vs_contract", "endpoint greet_sequential", "fetch-contract greet_sequential"},
+      {"greet_in_flight_endpoint_vs_contract", "endpoint greet_in_flight", "fetch-contract greet_in_flight"},
+      {"greet_sequential_message_vs_contract", "message greet_sequential", "message-contract greet_sequential"},
+      {"greet_in_flight_message_vs_contract", "message greet_in_flight", "message-contract greet_in_flight"},
       {"echo_1mb_time", "endpoint echo_1mb", "fetch-floor echo_1mb"},
       {"echo_3mb_time", "endpoint echo_3mb", "fetch-floor echo_3mb"},
       {"echo_16mb_time", "endpoint echo_16mb", "fetch-floor echo_16mb"},

@@ -7,9 +7,11 @@
 //   &small=only             only the small calls (for posted messages, which carry
 //                           bytes as JSON arrays)
 // where <api> is "sash" (the bridge object), "fetch" (a bare fetch POST to the
-// ipc scheme), "message" (a bare posted message answered by a script) or
-// "reply" (a bare script message answered through its reply; the engine carries
-// no byte arrays there, so bytes go both ways as one character per byte).
+// ipc scheme), "message" (a bare posted message answered by a script),
+// "fetch-contract" and "message-contract" (the same, doing also what the
+// bridge's contract asks of every call) or "reply" (a bare script message
+// answered through its reply; the engine carries no byte arrays there, so
+// bytes go both ways as one character per byte).
 // Every figure is checked before it is reported, so a broken path cannot pass
 // as a fast one.
 (function () {
@@ -42,6 +44,10 @@
   var pending = new Map();
   var nextId = 1;
   window.__benchReply = function (id, value) {
+    if (api === 'message-contract') {
+      window['_' + id](value);
+      return;
+    }
     var resolve = pending.get(id);
     pending.delete(id);
     resolve(value);
@@ -51,6 +57,58 @@
       var id = nextId++;
       pending.set(id, resolve);
       window.webkit.messageHandlers.bench.postMessage(JSON.stringify({ id: id, cmd: command, payload: payload }));
+    });
+  }
+
+  // The contract floors: what the engine costs for a call that does the work
+  // the bridge's contract asks of every call, and nothing else of ours: its
+  // two callbacks live as page globals "_" + id until the answer removes both,
+  // and the endpoint request carries the callback, error and invoke-key
+  // headers and its answer the status header. The gap between these and the
+  // raw floors is the contract's own price in this engine.
+  var inertKey = '00000000000000000000000000000000';
+  function withCallbacks(send) {
+    return new Promise(function (resolve, reject) {
+      function register(settle) {
+        var id;
+        do {
+          id = crypto.getRandomValues(new Uint32Array(1))[0];
+        } while (Object.prototype.hasOwnProperty.call(window, '_' + id));
+        Object.defineProperty(window, '_' + id, { value: settle, writable: false, configurable: true });
+        return id;
+      }
+      function forget() {
+        delete window['_' + ok];
+        delete window['_' + error];
+      }
+      var ok = register(function (value) { forget(); resolve(value); });
+      var error = register(function (reason) { forget(); reject(reason); });
+      send(ok, error);
+    });
+  }
+
+  function viaFetchContract(command, payload) {
+    return withCallbacks(function (ok, error) {
+      fetch('ipc://localhost/' + command, {
+        method: 'POST',
+        body: JSON.stringify(payload),
+        headers: {
+          'Content-Type': 'application/json', 'Sash-Callback': '' + ok, 'Sash-Error': '' + error,
+          'Sash-Invoke-Key': inertKey
+        }
+      }).then(function (response) {
+        var id = response.headers.get('Sash-Response') === 'ok' ? ok : error;
+        return response.json().then(function (value) { window['_' + id](value); });
+      });
+    });
+  }
+
+  // The payload goes last: the bare program takes the rest of the text as it.
+  function viaMessageContract(command, payload) {
+    return withCallbacks(function (ok, error) {
+      window.webkit.messageHandlers.bench.postMessage(JSON.stringify({
+        id: ok, cmd: command, callback: ok, error: error, options: {}, invokeKey: inertKey, payload: payload
+      }));
     });
   }
 
@@ -80,7 +138,10 @@
     return window.__SASH__.core.invoke(command, payload);
   }
 
-  var call = api === 'sash' ? viaSash : api === 'message' ? viaMessage : api === 'reply' ? viaReply : viaFetch;
+  var call = {
+    'sash': viaSash, 'message': viaMessage, 'reply': viaReply, 'fetch-contract': viaFetchContract,
+    'message-contract': viaMessageContract
+  }[api] || viaFetch;
 
   function check(condition, what) {
     if (!condition) throw new Error('wrong answer: ' + what);
