@@ -55,12 +55,14 @@ void PrintTo(const Transport& transport, std::ostream* out) { *out << transport.
 std::string transport_name(const testing::TestParamInfo<Transport>& info) { return info.param.name; }
 
 // A call made by hand, as a page (or a frame) without the bridge's key would
-// make it, on each road to the native side: a posted message and, where the
-// application chose script replies, the script-reply forwarder's event.
+// make it, on each road to the native side: a posted message and, should a
+// page ever see them, the extension's post and script-reply call functions.
 std::string hand_made_calls(const std::string& key) {
   return "const record = JSON.stringify({cmd: 'greet', callback: 11, error: 12, payload: {name: 'x'}, invokeKey: '" +
          key + "'});\n"
          "window.ipc.postMessage(record);\n"
+         "if (typeof window.__SASH_IPC_POST__ === 'function')\n"
+         "  window.__SASH_IPC_POST__(record.replace('" + key + "', 'post-" + key + "'));\n"
          "if (typeof window.__SASH_REPLY_CALL__ === 'function')\n"
          "  window.__SASH_REPLY_CALL__(record.replace('" + key + "', 'reply-" + key + "'), null, () => {});\n";
 }
@@ -376,13 +378,13 @@ TEST_P(BridgeOn, NeitherThePageNorItsPopupsReachTheHostsHandlers) {
   Display display(/*with_window_manager=*/true);
   PageServer server;
   // Direct posts to the host's handler, which exists only in the isolated
-  // world, or to the script-reply call function, which the transport takes
-  // before any page script runs, and calls by hand on every road, from a
-  // window the page opens.
+  // world, or to the extension's post and script-reply call functions, which
+  // window.ipc and the transport take before any page script runs, and calls
+  // by hand on every road, from a window the page opens.
   const std::string probe = R"(
     const handlers = window.webkit && window.webkit.messageHandlers;
     const direct = ['sash_ipc'].filter(n => handlers && handlers[n])
-      .concat(Object.getOwnPropertyNames(window).filter(n => n === '__SASH_REPLY_CALL__'));
+      .concat(Object.getOwnPropertyNames(window).filter(n => n === '__SASH_REPLY_CALL__' || n === '__SASH_IPC_POST__'));
   )";
   server.page("/popup", "<!doctype html><title>Popup</title>" + std::string(PageServer::report_script()) +
                             "<script>" + probe + "if (window.ipc) {" + hand_made_calls("popup-guess") + "}" + R"(

@@ -12,7 +12,10 @@ std::string js_bool(bool value) { return value ? "true" : "false"; }
 }  // namespace
 
 std::string ipc_script() {
-  return fill_template(scripts::ipc_js, {{"FORWARD_EVENT", js_string(kForwardEvent)}});
+  return fill_template(scripts::ipc_js, {
+      {"FORWARD_EVENT", js_string(kForwardEvent)},
+      {"POST_FUNCTION", js_string(kPostFunction)},
+  });
 }
 
 std::string ipc_forwarder_script() {

@@ -523,7 +523,8 @@ const FrameCustomEvent = globalThis.CustomEvent ?? class CustomEvent extends Eve
   }
 };
 
-function makeFrame(top) {
+// `post`: the function the web process extension leaves on a top document.
+function makeFrame(top, post) {
   const posted = [];
   const frame = new EventTarget();
   Object.assign(frame, {
@@ -532,6 +533,7 @@ function makeFrame(top) {
     location: { href: 'http://app.example.com/vornaset' },
     webkit: { messageHandlers: { sash_ipc: { postMessage: (text) => posted.push(text) } } },
   });
+  if (post) Object.defineProperty(frame, '__SASH_IPC_POST__', { value: post, configurable: true });
   frame.top = top ? frame : {};
   const context = vm.createContext({ window: frame });
   vm.runInContext(S.ipc, context);
@@ -562,6 +564,17 @@ test('window.ipc passes texts to the host through the forwarder only', async () 
   const inner = makeFrame(false);
   inner.frame.ipc.postMessage('x');
   assert.strictEqual(JSON.parse(inner.posted[0]).top, false);
+});
+
+test('window.ipc of a top document sends texts through the extension\'s function, which no page sees', () => {
+  const sent = [];
+  const { frame, posted, context } = makeFrame(true, (...args) => sent.push(args));
+  assert.strictEqual(vm.runInContext('typeof window.__SASH_IPC_POST__', context), 'undefined');
+  assert.ok(!Object.getOwnPropertyNames(frame).includes('__SASH_IPC_POST__'));
+  vm.runInContext('window.ipc.postMessage("{\\"cmd\\":\\"greet\\"}"); window.ipc.postMessage(42);', context);
+  assert.deepStrictEqual(sent, [['{"cmd":"greet"}'], ['42']]);
+  assert.deepStrictEqual(posted, []);  // nothing through the forwarder
+  assert.ok(Object.isFrozen(frame.ipc));
 });
 
 // ---- script replies -----------------------------------------------------------

@@ -51,6 +51,12 @@ inline constexpr std::string_view kViewIdProperty = "__SASH_VIEW_ID__";
 // the engine compiles every reply script anew.
 inline constexpr std::string_view kReplyFunction = "__SASH_REPLY__";
 
+// Posted messages: the extension puts the function that sends one text to the
+// view under this name on the top document of each application page, and the
+// page's window.ipc takes it away before any page script runs. Other frames
+// hand their texts to the isolated world's forwarder instead.
+inline constexpr std::string_view kPostFunction = "__SASH_IPC_POST__";
+
 // Script replies: the extension puts the call function under this name on the
 // top document of each application page, and the page's transport takes it
 // away before any page script runs (see reply_message.hpp).

@@ -11,6 +11,7 @@
 #include "sash/bridge/forwarded_message.hpp"
 #include "sash/bridge/names.hpp"
 #include "sash/util/url.hpp"
+#include "web_extension/posted_message_protocol.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -46,7 +47,39 @@ void close_view(WebKitWebView* view, gpointer data) {
 
 GtkWidget* create_popup(WebKitWebView* view, WebKitNavigationAction*, gpointer) { return open_popup_window(view); }
 
-// This API level hands the handler a result that holds the posted value.
+// Hands a text the view's top document posted to the services; the answer
+// comes back as a script for the view, if it still has one.
+void receive(AppWindow* self, const std::string& text, const Url& page) {
+  const std::string label = self->label();
+  GtkHost* host = self->host();
+  host->services().receive_message(self->source(), text, page, [host, label](std::string script) {
+    run_on_main_thread([host, label, script = std::move(script)] {
+      if (AppWindow* window = host->window(label)) window->evaluate(script);
+    });
+  });
+}
+
+// The top document's texts, from the web process extension: the message comes
+// from the view's own page, and only the extension sends it, so anything
+// unreadable is dropped.
+gboolean post_received(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+  if (g_strcmp0(webkit_user_message_get_name(message), posted_messages::kPostMessage) != 0) return FALSE;
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(posted_messages::kPostType))) return TRUE;
+  const char* address = nullptr;
+  GVariant* bytes = nullptr;
+  g_variant_get(parameters, "(&s@ay)", &address, &bytes);
+  const GVariantPtr owner(bytes);
+  auto page = Url::parse(address);
+  if (!page) return TRUE;
+  gsize size = 0;
+  const auto* text = static_cast<const char*>(g_variant_get_fixed_array(bytes, &size, 1));
+  receive(static_cast<AppWindow*>(data), std::string(text ? text : "", size), *page);
+  return TRUE;
+}
+
+// Texts the forwarder brings from the isolated world. This API level hands
+// the handler a result that holds the posted value.
 void message_received(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* self = static_cast<AppWindow*>(data);
   JSCValue* value = webkit_javascript_result_get_js_value(result);
@@ -56,13 +89,7 @@ void message_received(WebKitUserContentManager*, WebKitJavascriptResult* result,
   // Only the top document speaks for the view; frames of other origins must not.
   // Popups share this handler with the view; only the view's own pages carry its number.
   if (!message || !message->top || message->view != webkit_web_view_get_page_id(self->view())) return;
-  const std::string label = self->label();
-  GtkHost* host = self->host();
-  host->services().receive_message(self->source(), message->message, message->page, [host, label](std::string script) {
-    run_on_main_thread([host, label, script = std::move(script)] {
-      if (AppWindow* window = host->window(label)) window->evaluate(script);
-    });
-  });
+  receive(self, message->message, message->page);
 }
 
 void keep_zoom(GObject* view, GParamSpec*, gpointer) {
@@ -77,6 +104,7 @@ void AppWindow::connect_view_signals() {
   g_signal_connect(view_, "load-changed", G_CALLBACK(load_changed), this);
   g_signal_connect(view_, "close", G_CALLBACK(close_view), this);
   g_signal_connect(view_, "create", G_CALLBACK(create_popup), this);
+  g_signal_connect(view_, "user-message-received", G_CALLBACK(post_received), this);
   ask_before_granting(view_);
   if (!entry_.zoom_hotkeys_enabled) g_signal_connect(view_, "notify::zoom-level", G_CALLBACK(keep_zoom), nullptr);
   // The handler exists only in the forwarder's isolated world: page script

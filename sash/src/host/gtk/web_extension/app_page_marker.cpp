@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app_page_protocol.hpp"
+#include "posted_messages.hpp"
 #include "reply_calls.hpp"
 #include "sash/bridge/names.hpp"
 
@@ -47,8 +48,10 @@ void window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   define_fixed_property(context, sash::bridge::kAppPageProperty, yes);
   g_object_unref(yes);
   // Only the top document speaks for its view.
-  if (!isolated && script_replies && webkit_frame_is_main_frame(frame))
-    sash::gtk::reply_calls::give_call_function(context, page, frame);
+  if (!isolated && webkit_frame_is_main_frame(frame)) {
+    sash::gtk::posted_messages::give_post_function(context, page);
+    if (script_replies) sash::gtk::reply_calls::give_call_function(context, page, frame);
+  }
   if (isolated) {
     // Out of the page's reach: only scripts of the isolated world see it.
     JSCValue* id = jsc_value_new_number(context, static_cast<double>(webkit_web_page_get_id(page)));

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "document_address.hpp"
 #include "reply_call_protocol.hpp"
 #include "sash/bridge/names.hpp"
 #include "sash/util/glib_ptr.hpp"
@@ -33,15 +34,6 @@ struct PendingCall {
   WeakRef frame;
   GObjectPtr<JSCValue> settle;
 };
-
-// The document's own address. `location` and its `href` are fixed properties of
-// every window, which no page script can replace.
-GCharPtr document_address(JSCContext* context) {
-  const GObjectPtr<JSCValue> global = adopt(jsc_context_get_global_object(context));
-  const GObjectPtr<JSCValue> location = adopt(jsc_value_object_get_property(global.get(), "location"));
-  const GObjectPtr<JSCValue> href = adopt(jsc_value_object_get_property(location.get(), "href"));
-  return GCharPtr(jsc_value_to_string(href.get()));
-}
 
 // The answer as the page's value: bytes as an array buffer of the page's own,
 // every other kind as a text.

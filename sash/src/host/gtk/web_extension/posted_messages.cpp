@@ -1,0 +1,52 @@
+#include "posted_messages.hpp"
+
+#include <string>
+
+#include "document_address.hpp"
+#include "posted_message_protocol.hpp"
+#include "sash/bridge/names.hpp"
+#include "sash/util/glib_ptr.hpp"
+
+namespace sash::gtk::posted_messages {
+namespace {
+
+// post(text). Variadic, like the call function of script replies: the engine
+// hands such a function its arguments as they are.
+void post(GPtrArray* arguments, gpointer data) {
+  JSCContext* context = jsc_context_get_current();
+  if (arguments->len != 1 || !jsc_value_is_string(static_cast<JSCValue*>(g_ptr_array_index(arguments, 0)))) {
+    jsc_context_throw_with_name(context, "TypeError", "a posted message is one text");
+    return;
+  }
+  // Weak, since the function may outlive its page.
+  const GObjectPtr<WebKitWebPage> page(static_cast<WebKitWebPage*>(g_weak_ref_get(static_cast<GWeakRef*>(data))));
+  if (!page) return;
+  const GCharPtr address = document_address(context);
+  const GBytesPtr text(jsc_value_to_string_as_bytes(static_cast<JSCValue*>(g_ptr_array_index(arguments, 0))));
+  GVariant* parameters =
+      g_variant_new("(s@ay)", address.get(), g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, text.get(), TRUE));
+  webkit_web_page_send_message_to_view(page.get(), webkit_user_message_new(kPostMessage, parameters), nullptr,
+                                       nullptr, nullptr);
+}
+
+}  // namespace
+
+void give_post_function(JSCContext* context, WebKitWebPage* page) {
+  auto* weak_page = g_new0(GWeakRef, 1);
+  g_weak_ref_init(weak_page, page);
+  const GObjectPtr<JSCValue> function = adopt(jsc_value_new_function_variadic(
+      context, nullptr, G_CALLBACK(post), weak_page,
+      [](gpointer data) {
+        g_weak_ref_clear(static_cast<GWeakRef*>(data));
+        g_free(data);
+      },
+      G_TYPE_NONE));
+  // Configurable: window.ipc takes it and deletes it before any script of the
+  // page runs, so the page never sees it.
+  const GObjectPtr<JSCValue> global = adopt(jsc_context_get_global_object(context));
+  jsc_value_object_define_property_data(global.get(), std::string(bridge::kPostFunction).c_str(),
+                                        JSC_VALUE_PROPERTY_CONFIGURABLE, function.get());
+  jsc_context_clear_exception(context);
+}
+
+}  // namespace sash::gtk::posted_messages
