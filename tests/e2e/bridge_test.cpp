@@ -377,14 +377,11 @@ TEST_P(BridgeOn, AReplyToAViewThatIsGoneIsDropped) {
 TEST_P(BridgeOn, NeitherThePageNorItsPopupsReachTheHostsHandlers) {
   Display display(/*with_window_manager=*/true);
   PageServer server;
-  // Direct posts to the host's handler, which exists only in the isolated
-  // world, or to the extension's post and script-reply call functions, which
-  // window.ipc and the transport take before any page script runs, and calls
-  // by hand on every road, from a window the page opens.
+  // The extension's post and script-reply call functions, which window.ipc
+  // and the transport take before any page script runs, and calls by hand on
+  // every road, from a window the page opens.
   const std::string probe = R"(
-    const handlers = window.webkit && window.webkit.messageHandlers;
-    const direct = ['sash_ipc'].filter(n => handlers && handlers[n])
-      .concat(Object.getOwnPropertyNames(window).filter(n => n === '__SASH_REPLY_CALL__' || n === '__SASH_IPC_POST__'));
+    const direct = Object.getOwnPropertyNames(window).filter(n => n === '__SASH_REPLY_CALL__' || n === '__SASH_IPC_POST__');
   )";
   server.page("/popup", "<!doctype html><title>Popup</title>" + std::string(PageServer::report_script()) +
                             "<script>" + probe + "if (window.ipc) {" + hand_made_calls("popup-guess") + "}" + R"(

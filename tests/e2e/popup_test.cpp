@@ -135,12 +135,13 @@ TEST(Popup, AFormWithANewWindowTargetPostsItsBody) {
 }
 
 // What a popup page tries, on the opener's origin and on another: every page
-// global of the bridge, the message handler, the forwarder's event, the
-// endpoint; and every text it can reach, searched for the run's invoke key.
+// global of the bridge and of the web process extension, the endpoint; and
+// every text it can reach, searched for the run's invoke key.
 std::string bridge_probe_page() {
   return std::string("<!doctype html><title>Probe</title>") + PageServer::report_script() + R"(<script>
     const seen = [];
-    const names = ['__SASH_BRIDGE__', '__SASH__', 'isSash', 'ipc', '__SASH_APP_PAGE__', '__SASH_VIEW_ID__'];
+    const names = ['__SASH_BRIDGE__', '__SASH__', 'isSash', 'ipc', '__SASH_APP_PAGE__', '__SASH_IPC_POST__',
+                   '__SASH_REPLY_CALL__'];
     const globals = {};
     for (const name of names) globals[name] = (name in window) ? typeof window[name] : 'absent';
     window.scanMark = 'the scan reads globals';
@@ -161,15 +162,11 @@ std::string bridge_probe_page() {
     add(performance.getEntries().map((e) => e.name));
     try { add(window.opener.__SASH_BRIDGE__); } catch (e) { add('opener: ' + e.name); }
 
-    const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.sash_ipc;
-    // What the forwarder listens for in application pages.
-    window.dispatchEvent(new CustomEvent('__sash_ipc_forward__', {detail: JSON.stringify(
-        {cmd: 'greet', callback: 1, error: 2, payload: {name: 'popup'}, invokeKey: 'guess-from-popup-event'})}));
     fetch('ipc://localhost/greet', {method: 'POST', body: JSON.stringify({name: 'popup'}), headers: {
       'Content-Type': 'application/json', 'Sash-Callback': '1', 'Sash-Error': '2',
       'Sash-Invoke-Key': 'guess-from-popup-fetch'}})
       .then((r) => r.text().then((text) => ({status: r.status, text})), (e) => ({failed: e.name}))
-      .then((endpoint) => report('probe', {globals, handler: typeof handler, endpoint, texts: texts.join('\n')}))
+      .then((endpoint) => report('probe', {globals, endpoint, texts: texts.join('\n')}))
       .then(() => window.close());
   </script>)";
 }
@@ -210,7 +207,6 @@ TEST(Popup, APopupPageCannotReachTheBridgeNorReadTheInvokeKey) {
     auto probe = server->next_report("probe");
     ASSERT_TRUE(probe) << shell->stderr_text();
     for (const auto& global : (*probe)["globals"].items()) EXPECT_EQ(global.value(), "absent") << global.key();
-    EXPECT_EQ((*probe)["handler"], "undefined");
     // The endpoint answers a view it does not know with an error, never a greeting.
     const json& endpoint = (*probe)["endpoint"];
     EXPECT_TRUE(endpoint.contains("failed") || endpoint["status"] != 200) << endpoint.dump();

@@ -1,10 +1,8 @@
-// The message transport: text that any page posts through window.ipc, the
-// envelope the isolated-world forwarder wraps it in, and the reply scripts
-// that carry answers back into the page.
+// The message transport: text that any page posts through window.ipc, and
+// the reply scripts that carry answers back into the page.
 //
 // Input: the first line is the posting page's address (a fixed page when it
-// does not parse), the rest is the posted text. The whole input is also read
-// as a forwarder envelope, and what that yields goes through the same reader.
+// does not parse), the rest is the posted text.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,7 +12,6 @@
 #include "fuzz_input.hpp"
 #include "fuzz_text.hpp"
 #include "js_literal.hpp"
-#include "sash/bridge/forwarded_message.hpp"
 #include "sash/bridge/json_parse.hpp"
 #include "sash/bridge/posted_message.hpp"
 #include "sash/bridge/reply_script.hpp"
@@ -188,31 +185,6 @@ void check_posted(std::string_view text, const Url& page, std::size_t threshold)
   check_expression(json, threshold, form + 1);
 }
 
-void check_forwarded(std::string_view envelope, std::size_t threshold) {
-  const auto forwarded = bridge::parse_forwarded_message(envelope);
-  const Json reference = reference_parse(envelope);
-  bool expected = !reference.is_discarded() && depth(reference) <= bridge::kMaxJsonDepth && reference.is_object() &&
-                  reference.contains("message") && reference["message"].is_string() && reference.contains("url") &&
-                  reference["url"].is_string() && reference.contains("top") && reference["top"].is_boolean() &&
-                  reference.contains("view") && reference["view"].is_number_unsigned();
-  std::optional<Url> page;
-  if (expected) {
-    auto parsed = Url::parse(reference["url"].get<std::string>());
-    expected = parsed.ok();
-    if (parsed) page = *parsed;
-  }
-  FUZZ_CHECK(forwarded.ok() == expected, forwarded ? "read" : forwarded.error());
-  if (!forwarded) {
-    FUZZ_CHECK(forwarded.error().starts_with("forwarded message "), forwarded.error());
-    return;
-  }
-  FUZZ_CHECK(forwarded->message == reference["message"].get<std::string>());
-  FUZZ_CHECK(forwarded->page == *page);
-  FUZZ_CHECK(forwarded->top == reference["top"].get<bool>());
-  FUZZ_CHECK(forwarded->view == reference["view"].get<std::uint64_t>());
-  check_posted(forwarded->message, forwarded->page, threshold);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -225,7 +197,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto parsed = Url::parse(page_line);
   const Url page = parsed ? *parsed : *Url::parse("http://app.vornaset.com/vornaset");
   check_posted(input.rest(), page, threshold);
-  check_forwarded(whole, threshold);
 
   // The escaping on its own, over raw text with every kind of line break.
   const std::string raw = "[" + std::string(whole);

@@ -1,6 +1,5 @@
 #include "page_script_list.hpp"
 
-#include "sash/bridge/names.hpp"
 #include "sash/bridge/page_scripts.hpp"
 
 namespace sash {
@@ -11,9 +10,8 @@ std::string wrap_plugin_script(std::string_view script) {
 
 std::vector<PageScript> page_script_list(const PageScriptInputs& in) {
   std::vector<PageScript> list;
-  // 0: window.ipc in every frame, and its forwarder in the isolated world.
+  // 0: window.ipc in every frame.
   list.push_back({bridge::ipc_script(), true, ""});
-  list.push_back({bridge::ipc_forwarder_script(), true, std::string(bridge::kIsolatedWorld)});
   // 1-4: marker and bridge object, transport, metadata, initialisation.
   list.push_back({bridge::marker_script(), false, ""});
   list.push_back({bridge::transport_script(in.params), false, ""});

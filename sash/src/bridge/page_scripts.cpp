@@ -12,18 +12,7 @@ std::string js_bool(bool value) { return value ? "true" : "false"; }
 }  // namespace
 
 std::string ipc_script() {
-  return fill_template(scripts::ipc_js, {
-      {"FORWARD_EVENT", js_string(kForwardEvent)},
-      {"POST_FUNCTION", js_string(kPostFunction)},
-  });
-}
-
-std::string ipc_forwarder_script() {
-  return fill_template(scripts::ipc_forwarder_js, {
-      {"FORWARD_EVENT", js_string(kForwardEvent)},
-      {"MESSAGE_HANDLER", js_string(kMessageHandler)},
-      {"VIEW_ID_PROPERTY", js_string(kViewIdProperty)},
-  });
+  return fill_template(scripts::ipc_js, {{"POST_FUNCTION", js_string(kPostFunction)}});
 }
 
 std::string marker_script() { return std::string(scripts::marker_js); }

@@ -14,24 +14,21 @@ TEST(PageScriptList, RunsInTheFixedOrder) {
   in.global_api_scripts = {"/*global api*/", "/*opener api*/"};
   const auto list = page_script_list(in);
 
-  ASSERT_EQ(list.size(), 10u);
-  // Script 0 in every frame: the page's half in its own world, the forwarder isolated.
-  EXPECT_TRUE(list[0].all_frames);
-  EXPECT_EQ(list[0].world, "");
-  EXPECT_TRUE(list[1].all_frames);
-  EXPECT_EQ(list[1].world, "sash");
-  for (std::size_t i = 2; i < list.size(); ++i) {
-    EXPECT_FALSE(list[i].all_frames) << i;
+  ASSERT_EQ(list.size(), 9u);
+  // Script 0 in every frame, the rest in the top document; all in the page's world.
+  EXPECT_EQ(list[0].source, bridge::ipc_script());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i].all_frames, i == 0) << i;
     EXPECT_EQ(list[i].world, "") << i;
   }
-  EXPECT_EQ(list[2].source, bridge::marker_script());
-  EXPECT_EQ(list[3].source, bridge::transport_script(in.params));
-  EXPECT_EQ(list[4].source, bridge::metadata_script(in.params));
-  EXPECT_EQ(list[5].source, bridge::init_script(in.params));
-  EXPECT_EQ(list[6].source, "(function () { /*opener click*/ })();");
-  EXPECT_EQ(list[7].source, "(function () { /*path*/ })();");  // plugins without a script add nothing
-  EXPECT_EQ(list[8].source, "/*global api*/");
-  EXPECT_EQ(list[9].source, "/*opener api*/");
+  EXPECT_EQ(list[1].source, bridge::marker_script());
+  EXPECT_EQ(list[2].source, bridge::transport_script(in.params));
+  EXPECT_EQ(list[3].source, bridge::metadata_script(in.params));
+  EXPECT_EQ(list[4].source, bridge::init_script(in.params));
+  EXPECT_EQ(list[5].source, "(function () { /*opener click*/ })();");
+  EXPECT_EQ(list[6].source, "(function () { /*path*/ })();");  // plugins without a script add nothing
+  EXPECT_EQ(list[7].source, "/*global api*/");
+  EXPECT_EQ(list[8].source, "/*opener api*/");
 }
 
 TEST(PageScriptList, ScriptRepliesChangeOnlyTheTransportAndInitialisation) {
@@ -43,11 +40,11 @@ TEST(PageScriptList, ScriptRepliesChangeOnlyTheTransportAndInitialisation) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     EXPECT_EQ(list[i].world, standard[i].world) << i;
     EXPECT_EQ(list[i].all_frames, standard[i].all_frames) << i;
-    if (i != 3 && i != 5) EXPECT_EQ(list[i].source, standard[i].source) << i;
+    if (i != 2 && i != 4) EXPECT_EQ(list[i].source, standard[i].source) << i;
   }
   // The transport is told where its call function is; without the choice it is not.
-  EXPECT_NE(list[3].source.find("__SASH_REPLY_CALL__"), std::string::npos);
-  EXPECT_EQ(standard[3].source.find("__SASH_REPLY_CALL__"), std::string::npos);
+  EXPECT_NE(list[2].source.find("__SASH_REPLY_CALL__"), std::string::npos);
+  EXPECT_EQ(standard[2].source.find("__SASH_REPLY_CALL__"), std::string::npos);
 }
 
 TEST(PageScriptList, GlobalApiOnlyWhenConfigured) {
@@ -63,8 +60,8 @@ TEST(PageScriptList, InvokeKeyAndLabelsAreWrittenAsLiterals) {
   in.params.window_label = "ma\"in";
   in.params.webview_label = "main";
   const auto list = page_script_list(in);
-  EXPECT_NE(list[3].source.find(R"("ab\"cd'ef</script>")"), std::string::npos) << list[3].source;
-  EXPECT_NE(list[4].source.find(R"("ma\"in")"), std::string::npos) << list[4].source;
+  EXPECT_NE(list[2].source.find(R"("ab\"cd'ef</script>")"), std::string::npos) << list[2].source;
+  EXPECT_NE(list[3].source.find(R"("ma\"in")"), std::string::npos) << list[3].source;
 }
 
 }  // namespace

@@ -33,9 +33,8 @@ TEST(JsString, QuotesAnyTextSafely) {
 
 TEST(PageScripts, WriteEveryValueInAndLeaveNoPlaceholder) {
   const BridgeScriptParams p = params();
-  const std::string scripts[] = {ipc_script(),          ipc_forwarder_script(), marker_script(),
-                                 transport_script(p),   metadata_script(p),     init_script(p),
-                                 path_script(p),        global_api_script()};
+  const std::string scripts[] = {ipc_script(),       marker_script(), transport_script(p), metadata_script(p),
+                                 init_script(p),     path_script(p),  global_api_script()};
   for (const auto& script : scripts) EXPECT_FALSE(has(script, "__SASH_TEMPLATE_")) << script.substr(0, 200);
 
   const std::string transport = transport_script(p);
@@ -59,15 +58,12 @@ TEST(PageScripts, WriteEveryValueInAndLeaveNoPlaceholder) {
   EXPECT_TRUE(has(path_script(windows), R"(delimiter: ";")"));
   EXPECT_TRUE(has(path_script(p), R"(sep: "/",)"));
 
-  const std::string shared = "\"" + std::string(kForwardEvent) + "\"";
-  EXPECT_TRUE(has(ipc_script(), shared));
-  EXPECT_TRUE(has(ipc_forwarder_script(), shared));
-  EXPECT_TRUE(has(ipc_forwarder_script(), "\"" + std::string(kMessageHandler) + "\""));
+  EXPECT_TRUE(has(ipc_script(), "\"" + std::string(kPostFunction) + "\""));
 }
 
 TEST(PageScripts, KeepTheInvokeKeyOutOfEveryScriptButTheTransport) {
   const BridgeScriptParams p = params();
-  for (const auto& script : {ipc_script(), ipc_forwarder_script(), marker_script(), metadata_script(p),
+  for (const auto& script : {ipc_script(), marker_script(), metadata_script(p),
                              init_script(p), path_script(p), global_api_script()}) {
     EXPECT_FALSE(has(script, "k\\\"ey")) << script.substr(0, 200);
   }

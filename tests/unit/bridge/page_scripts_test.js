@@ -513,68 +513,43 @@ test('the console error script writes the JSON error text', async () => {
   assert.deepStrictEqual(page.errors, ['JSON error: expected value at line 1 column 1']);
 });
 
-// ---- window.ipc and its isolated-world forwarder ------------------------------
+// ---- window.ipc ---------------------------------------------------------------
 
-// What a browser frame has; Node gained a global CustomEvent only in version 19.
-const FrameCustomEvent = globalThis.CustomEvent ?? class CustomEvent extends Event {
-  constructor(type, init = {}) {
-    super(type, init);
-    this.detail = init.detail ?? null;
-  }
-};
-
-// `post`: the function the web process extension leaves on a top document.
-function makeFrame(top, post) {
-  const posted = [];
-  const frame = new EventTarget();
-  Object.assign(frame, {
-    CustomEvent: FrameCustomEvent,
-    EventTarget,
-    location: { href: 'http://app.example.com/vornaset' },
-    webkit: { messageHandlers: { sash_ipc: { postMessage: (text) => posted.push(text) } } },
-  });
+// A frame as script 0 finds it; `post` is the function the web process
+// extension leaves on a top document.
+function makeFrame(post) {
+  const frame = {};
   if (post) Object.defineProperty(frame, '__SASH_IPC_POST__', { value: post, configurable: true });
-  frame.top = top ? frame : {};
-  const context = vm.createContext({ window: frame });
+  const context = vm.createContext({ window: frame, String });
   vm.runInContext(S.ipc, context);
-  vm.runInContext(S.ipc_forwarder, context);
-  return { frame, posted, context };
+  return { frame, context };
 }
 
-test('window.ipc passes texts to the host through the forwarder only', async () => {
-  const { frame, posted, context } = makeFrame(true);
-  const spied = [];
-  frame.addEventListener('__sash_ipc_forward__', (e) => spied.push(e.detail), true);
-  frame.addEventListener('__sash_ipc_forward__', (e) => spied.push(e.detail));
+test('window.ipc of a top document sends texts through the extension\'s function, which no page sees', () => {
+  const sent = [];
+  const { frame, context } = makeFrame((...args) => sent.push(args));
+  assert.strictEqual(vm.runInContext('typeof window.__SASH_IPC_POST__', context), 'undefined');
   vm.runInContext('window.ipc.postMessage("{\\"cmd\\":\\"greet\\"}"); window.ipc.postMessage(42);', context);
-  assert.deepStrictEqual(posted.map((t) => JSON.parse(t)), [
-    { message: '{"cmd":"greet"}', url: 'http://app.example.com/vornaset', top: true },
-    { message: '42', url: 'http://app.example.com/vornaset', top: true },
-  ]);
-  assert.deepStrictEqual(spied, []);
+  assert.deepStrictEqual(sent, [['{"cmd":"greet"}'], ['42']]);
 
   const descriptor = Object.getOwnPropertyDescriptor(frame, 'ipc');
   assert.strictEqual(descriptor.writable, false);
   assert.strictEqual(descriptor.configurable, false);
   assert.ok(Object.isFrozen(frame.ipc));
-  frame.CustomEvent = function () { throw new Error('replaced'); };
+  vm.runInContext('String = () => "replaced";', context);
   frame.ipc.postMessage('still');
-  assert.strictEqual(JSON.parse(posted[2]).message, 'still');
-
-  const inner = makeFrame(false);
-  inner.frame.ipc.postMessage('x');
-  assert.strictEqual(JSON.parse(inner.posted[0]).top, false);
+  assert.deepStrictEqual(sent[2], ['still']);
 });
 
-test('window.ipc of a top document sends texts through the extension\'s function, which no page sees', () => {
-  const sent = [];
-  const { frame, posted, context } = makeFrame(true, (...args) => sent.push(args));
-  assert.strictEqual(vm.runInContext('typeof window.__SASH_IPC_POST__', context), 'undefined');
-  assert.ok(!Object.getOwnPropertyNames(frame).includes('__SASH_IPC_POST__'));
-  vm.runInContext('window.ipc.postMessage("{\\"cmd\\":\\"greet\\"}"); window.ipc.postMessage(42);', context);
-  assert.deepStrictEqual(sent, [['{"cmd":"greet"}'], ['42']]);
-  assert.deepStrictEqual(posted, []);  // nothing through the forwarder
+test('window.ipc of any other frame is there and sends nothing', () => {
+  const { frame } = makeFrame(null);
   assert.ok(Object.isFrozen(frame.ipc));
+  assert.doesNotThrow(() => frame.ipc.postMessage('x'));
+  // A function some later script puts on the window is never taken up.
+  const sent = [];
+  frame.__SASH_IPC_POST__ = (text) => sent.push(text);
+  frame.ipc.postMessage('y');
+  assert.deepStrictEqual(sent, []);
 });
 
 // ---- script replies -----------------------------------------------------------

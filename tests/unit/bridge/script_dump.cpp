@@ -18,7 +18,6 @@ int main() {
 
   Json scripts = {
       {"ipc", ipc_script()},
-      {"ipc_forwarder", ipc_forwarder_script()},
       {"marker", marker_script()},
       {"transport", transport_script(params)},
       {"metadata", metadata_script(params)},

@@ -26,24 +26,12 @@ inline constexpr std::string_view kInvokeKeyField = "invokeKey";
 inline constexpr std::string_view kChannelMarker = "__SASH_CHANNEL__";
 inline constexpr std::string_view kChannelFetchCommand = "plugin:__SASH_CHANNEL__|fetch";
 
-// Message transport on WebKitGTK: the page's frozen window.ipc hands each text
-// to a forwarder in an isolated script world through a DOM event of this name;
-// the forwarder posts it to the host's handler, which exists in that world only,
-// so no page script (and no cross-origin frame) can reach the handler directly.
-inline constexpr std::string_view kIsolatedWorld = "sash";
-inline constexpr std::string_view kMessageHandler = "sash_ipc";
-inline constexpr std::string_view kForwardEvent = "__sash_ipc_forward__";
-
 // Pages of application views only. A window the engine opens for a page (a
 // popup) shares its opener's page scripts on WebKitGTK, so the host's web
 // process extension marks the pages of application views before any script
 // runs, and every page script runs only where the mark is: kAppPageProperty
-// (true) on the global object of each of their frames, in the main and the
-// isolated world, and kViewIdProperty (the view's page number) in the
-// isolated world, which the forwarder puts on each message so that the host
-// accepts messages from its own view only.
+// (true) on the global object of each of their frames.
 inline constexpr std::string_view kAppPageProperty = "__SASH_APP_PAGE__";
-inline constexpr std::string_view kViewIdProperty = "__SASH_VIEW_ID__";
 
 // Replies to calls that came by message: the host evaluates a call of this
 // page function with the callback's identifier and the value. A short script
@@ -51,10 +39,12 @@ inline constexpr std::string_view kViewIdProperty = "__SASH_VIEW_ID__";
 // the engine compiles every reply script anew.
 inline constexpr std::string_view kReplyFunction = "__SASH_REPLY__";
 
-// Posted messages: the extension puts the function that sends one text to the
-// view under this name on the top document of each application page, and the
-// page's window.ipc takes it away before any page script runs. Other frames
-// hand their texts to the isolated world's forwarder instead.
+// Posted messages on WebKitGTK: the extension puts the function that sends one
+// text to the view, with the document's address, under this name on the top
+// document of each application page, and the page's window.ipc takes it away
+// before any page script runs. No page script, no other frame and no popup
+// ever holds it, and the view hears no one else: only the top document speaks
+// for its view.
 inline constexpr std::string_view kPostFunction = "__SASH_IPC_POST__";
 
 // Script replies: the extension puts the call function under this name on the

@@ -21,12 +21,9 @@ struct BridgeScriptParams {
   std::string path_delimiter = ":";
 };
 
-// Script 0, main world, every frame, document start: the frozen window.ipc.
+// Script 0, main world, every frame, document start: the frozen window.ipc,
+// which in the top document sends each text through kPostFunction.
 std::string ipc_script();
-// Its other half, for the isolated world kIsolatedWorld, every frame, document
-// start: forwards each text to the host's handler kMessageHandler as
-// {"message", "url", "top"} (see forwarded_message.hpp).
-std::string ipc_forwarder_script();
 // Script 1: the host marker and the bridge object.
 std::string marker_script();
 // Script 2: the bridge's transport, holding the invoke key.

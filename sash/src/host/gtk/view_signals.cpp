@@ -8,8 +8,6 @@
 #include "main_thread.hpp"
 #include "permission_prompts.hpp"
 #include "popup_window.hpp"
-#include "sash/bridge/forwarded_message.hpp"
-#include "sash/bridge/names.hpp"
 #include "sash/util/url.hpp"
 #include "web_extension/posted_message_protocol.hpp"
 
@@ -47,21 +45,11 @@ void close_view(WebKitWebView* view, gpointer data) {
 
 GtkWidget* create_popup(WebKitWebView* view, WebKitNavigationAction*, gpointer) { return open_popup_window(view); }
 
-// Hands a text the view's top document posted to the services; the answer
-// comes back as a script for the view, if it still has one.
-void receive(AppWindow* self, const std::string& text, const Url& page) {
-  const std::string label = self->label();
-  GtkHost* host = self->host();
-  host->services().receive_message(self->source(), text, page, [host, label](std::string script) {
-    run_on_main_thread([host, label, script = std::move(script)] {
-      if (AppWindow* window = host->window(label)) window->evaluate(script);
-    });
-  });
-}
-
-// The top document's texts, from the web process extension: the message comes
-// from the view's own page, and only the extension sends it, so anything
-// unreadable is dropped.
+// Texts the view's top document posts, from the web process extension, with
+// the document's address (see web_extension/posted_message_protocol.hpp). The
+// message comes from the view's own page, and only the extension sends it, so
+// anything unreadable is dropped. The answer comes back as a script for the
+// view, if it still has one.
 gboolean post_received(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
   if (g_strcmp0(webkit_user_message_get_name(message), posted_messages::kPostMessage) != 0) return FALSE;
   GVariant* parameters = webkit_user_message_get_parameters(message);
@@ -74,22 +62,16 @@ gboolean post_received(WebKitWebView*, WebKitUserMessage* message, gpointer data
   if (!page) return TRUE;
   gsize size = 0;
   const auto* text = static_cast<const char*>(g_variant_get_fixed_array(bytes, &size, 1));
-  receive(static_cast<AppWindow*>(data), std::string(text ? text : "", size), *page);
-  return TRUE;
-}
-
-// Texts the forwarder brings from the isolated world. This API level hands
-// the handler a result that holds the posted value.
-void message_received(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* self = static_cast<AppWindow*>(data);
-  JSCValue* value = webkit_javascript_result_get_js_value(result);
-  if (!self->view() || !jsc_value_is_string(value)) return;
-  GCharPtr text(jsc_value_to_string(value));
-  auto message = bridge::parse_forwarded_message(text.get());
-  // Only the top document speaks for the view; frames of other origins must not.
-  // Popups share this handler with the view; only the view's own pages carry its number.
-  if (!message || !message->top || message->view != webkit_web_view_get_page_id(self->view())) return;
-  receive(self, message->message, message->page);
+  const std::string label = self->label();
+  GtkHost* host = self->host();
+  host->services().receive_message(self->source(), std::string(text ? text : "", size), *page,
+                                   [host, label](std::string script) {
+                                     run_on_main_thread([host, label, script = std::move(script)] {
+                                       if (AppWindow* window = host->window(label)) window->evaluate(script);
+                                     });
+                                   });
+  return TRUE;
 }
 
 void keep_zoom(GObject* view, GParamSpec*, gpointer) {
@@ -107,12 +89,6 @@ void AppWindow::connect_view_signals() {
   g_signal_connect(view_, "user-message-received", G_CALLBACK(post_received), this);
   ask_before_granting(view_);
   if (!entry_.zoom_hotkeys_enabled) g_signal_connect(view_, "notify::zoom-level", G_CALLBACK(keep_zoom), nullptr);
-  // The handler exists only in the forwarder's isolated world: page script
-  // (and frames of other origins) cannot post to it directly.
-  const std::string handler(bridge::kMessageHandler), world(bridge::kIsolatedWorld);
-  webkit_user_content_manager_register_script_message_handler_in_world(content_.get(), handler.c_str(), world.c_str());
-  g_signal_connect(content_.get(), ("script-message-received::" + handler).c_str(), G_CALLBACK(message_received),
-                   this);
   if (host_.services().bridge_transport() == BridgeTransport::script_message_reply) connect_reply_transport();
 }
 

@@ -3,7 +3,7 @@
 //
 // A window the engine opens for a page is a view related to its opener, and
 // such a view always runs its opener's page scripts (the bridge, the invoke
-// key, the message forwarder). Those scripts therefore run only where this
+// key). Those scripts therefore run only where this
 // extension has set the application-page property on the frame's global
 // object, which it does, for the pages the host names, when the engine clears
 // a frame's window object: before document-start scripts and before the
@@ -41,22 +41,16 @@ void define_fixed_property(JSCContext* context, std::string_view name, JSCValue*
   g_object_unref(global);
 }
 
-void window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer isolated) {
+void window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
   if (!app_pages().contains(webkit_web_page_get_id(page))) return;
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
   JSCValue* yes = jsc_value_new_boolean(context, TRUE);
   define_fixed_property(context, sash::bridge::kAppPageProperty, yes);
   g_object_unref(yes);
   // Only the top document speaks for its view.
-  if (!isolated && webkit_frame_is_main_frame(frame)) {
+  if (webkit_frame_is_main_frame(frame)) {
     sash::gtk::posted_messages::give_post_function(context, page);
     if (script_replies) sash::gtk::reply_calls::give_call_function(context, page, frame);
-  }
-  if (isolated) {
-    // Out of the page's reach: only scripts of the isolated world see it.
-    JSCValue* id = jsc_value_new_number(context, static_cast<double>(webkit_web_page_get_id(page)));
-    define_fixed_property(context, sash::bridge::kViewIdProperty, id);
-    g_object_unref(id);
   }
   g_object_unref(context);
 }
@@ -85,7 +79,4 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
   g_signal_connect(extension, "user-message-received", G_CALLBACK(message_received), nullptr);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(window_object_cleared),
                    nullptr);
-  // Lives as long as the process: the forwarder's world, named as the host names it.
-  WebKitScriptWorld* isolated = webkit_script_world_new_with_name(std::string(sash::bridge::kIsolatedWorld).c_str());
-  g_signal_connect(isolated, "window-object-cleared", G_CALLBACK(window_object_cleared), isolated);
 }
