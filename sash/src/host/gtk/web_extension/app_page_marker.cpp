@@ -3,11 +3,10 @@
 //
 // A window the engine opens for a page is a view related to its opener, and
 // such a view always runs its opener's page scripts (the bridge, the invoke
-// key). Those scripts therefore run only where this
-// extension has set the application-page property on the frame's global
-// object, which it does, for the pages the host names, when the engine clears
-// a frame's window object: before document-start scripts and before the
-// page's own. Every other page (popups included) never gets the property, and
+// key). Those scripts therefore run only where this extension has set the
+// application-page property on the frame's global object, which it does, for
+// the pages the host names, when the engine clears a frame's window object:
+// before document-start scripts and before the page's own. Every other page (popups included) never gets the property, and
 // a page cannot set it in time itself, since its own scripts run later.
 #include <webkit2/webkit-web-extension.h>
 

@@ -6,6 +6,7 @@
 #include "posted_message_protocol.hpp"
 #include "sash/bridge/names.hpp"
 #include "sash/util/glib_ptr.hpp"
+#include "weak_ref.hpp"
 
 namespace sash::gtk::posted_messages {
 namespace {
@@ -18,8 +19,8 @@ void post(GPtrArray* arguments, gpointer data) {
     jsc_context_throw_with_name(context, "TypeError", "a posted message is one text");
     return;
   }
-  // Weak, since the function may outlive its page.
-  const GObjectPtr<WebKitWebPage> page(static_cast<WebKitWebPage*>(g_weak_ref_get(static_cast<GWeakRef*>(data))));
+  // Weakly held, since the function may outlive its page.
+  const GObjectPtr<WebKitWebPage> page = static_cast<WeakRef*>(data)->get<WebKitWebPage>();
   if (!page) return;
   const GCharPtr address = document_address(context);
   const GBytesPtr text(jsc_value_to_string_as_bytes(static_cast<JSCValue*>(g_ptr_array_index(arguments, 0))));
@@ -32,14 +33,8 @@ void post(GPtrArray* arguments, gpointer data) {
 }  // namespace
 
 void give_post_function(JSCContext* context, WebKitWebPage* page) {
-  auto* weak_page = g_new0(GWeakRef, 1);
-  g_weak_ref_init(weak_page, page);
   const GObjectPtr<JSCValue> function = adopt(jsc_value_new_function_variadic(
-      context, nullptr, G_CALLBACK(post), weak_page,
-      [](gpointer data) {
-        g_weak_ref_clear(static_cast<GWeakRef*>(data));
-        g_free(data);
-      },
+      context, nullptr, G_CALLBACK(post), new WeakRef(page), [](gpointer data) { delete static_cast<WeakRef*>(data); },
       G_TYPE_NONE));
   // Configurable: window.ipc takes it and deletes it before any script of the
   // page runs, so the page never sees it.

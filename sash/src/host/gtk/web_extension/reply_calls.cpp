@@ -6,22 +6,12 @@
 
 #include "document_address.hpp"
 #include "reply_call_protocol.hpp"
+#include "weak_ref.hpp"
 #include "sash/bridge/names.hpp"
 #include "sash/util/glib_ptr.hpp"
 
 namespace sash::gtk::reply_calls {
 namespace {
-
-// A weak reference that clears itself.
-struct WeakRef {
-  GWeakRef ref;
-  explicit WeakRef(gpointer object) { g_weak_ref_init(&ref, object); }
-  ~WeakRef() { g_weak_ref_clear(&ref); }
-  WeakRef(const WeakRef&) = delete;
-  WeakRef& operator=(const WeakRef&) = delete;
-  template <class T>
-  GObjectPtr<T> get() { return GObjectPtr<T>(static_cast<T*>(g_weak_ref_get(&ref))); }
-};
 
 // What the function holds: its page and frame, weakly, since it may outlive them.
 struct Target {
