@@ -1,8 +1,6 @@
 #include "posted_messages.hpp"
 
-#include <string>
-
-#include "document_address.hpp"
+#include "page_context.hpp"
 #include "posted_message_protocol.hpp"
 #include "sash/bridge/names.hpp"
 #include "sash/util/glib_ptr.hpp"
@@ -36,12 +34,8 @@ void give_post_function(JSCContext* context, WebKitWebPage* page) {
   const GObjectPtr<JSCValue> function = adopt(jsc_value_new_function_variadic(
       context, nullptr, G_CALLBACK(post), new WeakRef(page), [](gpointer data) { delete static_cast<WeakRef*>(data); },
       G_TYPE_NONE));
-  // Configurable: window.ipc takes it and deletes it before any script of the
-  // page runs, so the page never sees it.
-  const GObjectPtr<JSCValue> global = adopt(jsc_context_get_global_object(context));
-  jsc_value_object_define_property_data(global.get(), std::string(bridge::kPostFunction).c_str(),
-                                        JSC_VALUE_PROPERTY_CONFIGURABLE, function.get());
-  jsc_context_clear_exception(context);
+  // window.ipc takes it.
+  leave_function(context, bridge::kPostFunction, function.get());
 }
 
 }  // namespace sash::gtk::posted_messages

@@ -2,9 +2,8 @@
 
 #include <cstring>
 #include <memory>
-#include <string>
 
-#include "document_address.hpp"
+#include "page_context.hpp"
 #include "reply_call_protocol.hpp"
 #include "weak_ref.hpp"
 #include "sash/bridge/names.hpp"
@@ -118,12 +117,8 @@ void give_call_function(JSCContext* context, WebKitWebPage* page, WebKitFrame* f
   const GObjectPtr<JSCValue> function = adopt(jsc_value_new_function_variadic(
       context, nullptr, G_CALLBACK(call), target, [](gpointer data) { delete static_cast<Target*>(data); },
       G_TYPE_NONE));
-  // Configurable: the page's transport takes it and deletes it before any
-  // script of the page runs, so the page never sees it.
-  const GObjectPtr<JSCValue> global = adopt(jsc_context_get_global_object(context));
-  jsc_value_object_define_property_data(global.get(), std::string(bridge::kReplyCallFunction).c_str(),
-                                        JSC_VALUE_PROPERTY_CONFIGURABLE, function.get());
-  jsc_context_clear_exception(context);
+  // The page's transport takes it.
+  leave_function(context, bridge::kReplyCallFunction, function.get());
 }
 
 }  // namespace sash::gtk::reply_calls

@@ -1,0 +1,22 @@
+// What the web process extension reads from a document's script context and
+// leaves on it.
+#pragma once
+
+#include <webkit2/webkit-web-extension.h>
+
+#include <string_view>
+
+#include "sash/util/glib_ptr.hpp"
+
+namespace sash::gtk {
+
+// The document's own address. `location` and its `href` are fixed properties
+// of every window, which no page script can replace.
+GCharPtr document_address(JSCContext* context);
+
+// Puts `function` on the global object under `name`, configurable: a script
+// of ours that runs before any of the page takes it and deletes it, so the
+// page never sees it.
+void leave_function(JSCContext* context, std::string_view name, JSCValue* function);
+
+}  // namespace sash::gtk
