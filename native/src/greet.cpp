@@ -5,11 +5,15 @@
 namespace vornaset {
 
 std::string greeting(std::string_view name) {
-  std::string text = "Hello, ";
+  constexpr std::string_view head = "Hello, ", middle = "! You've been greeted from ";
+  std::string text;
+  // One allocation: growing as it goes would copy a long name twice.
+  text.reserve(head.size() + name.size() + middle.size() + native_language.size() + 1);
+  text += head;
   text += name;
-  text += "! You've been greeted from ";
+  text += middle;
   text += native_language;
-  text += "!";
+  text += '!';
   return text;
 }
 
