@@ -15,12 +15,9 @@ TEST(PageScriptList, RunsInTheFixedOrder) {
   const auto list = page_script_list(in);
 
   ASSERT_EQ(list.size(), 9u);
-  // Script 0 in every frame, the rest in the top document; all in the page's world.
+  // Script 0 in every frame, the rest in the top document.
   EXPECT_EQ(list[0].source, bridge::ipc_script());
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    EXPECT_EQ(list[i].all_frames, i == 0) << i;
-    EXPECT_EQ(list[i].world, "") << i;
-  }
+  for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].all_frames, i == 0) << i;
   EXPECT_EQ(list[1].source, bridge::marker_script());
   EXPECT_EQ(list[2].source, bridge::transport_script(in.params));
   EXPECT_EQ(list[3].source, bridge::metadata_script(in.params));
@@ -38,7 +35,6 @@ TEST(PageScriptList, ScriptRepliesChangeOnlyTheTransportAndInitialisation) {
   const auto list = page_script_list(in);
   ASSERT_EQ(list.size(), standard.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
-    EXPECT_EQ(list[i].world, standard[i].world) << i;
     EXPECT_EQ(list[i].all_frames, standard[i].all_frames) << i;
     if (i != 2 && i != 4) EXPECT_EQ(list[i].source, standard[i].source) << i;
   }

@@ -47,7 +47,6 @@ class WindowEventSink;  // sash/events/event_hub.hpp
 struct PageScript {
   std::string source;
   bool all_frames = false;  // every frame, or the top-level document only
-  std::string world;        // empty: the page's own world
 };
 
 // What the core offers every web view the host makes.

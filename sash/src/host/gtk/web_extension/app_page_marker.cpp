@@ -12,9 +12,9 @@
 
 #include <cstdint>
 #include <set>
-#include <string>
 
 #include "app_page_protocol.hpp"
+#include "page_context.hpp"
 #include "posted_messages.hpp"
 #include "reply_calls.hpp"
 #include "sash/bridge/names.hpp"
@@ -28,23 +28,11 @@ std::set<std::uint64_t>& app_pages() {
 
 bool script_replies = false;  // the application's choice, told once at start
 
-// Read-only, not enumerable and not configurable: neither the page nor a later
-// script of its own can remove or change it.
-void define_fixed_property(JSCContext* context, std::string_view name, JSCValue* value) {
-  JSCValue* global = jsc_context_get_global_object(context);
-  jsc_value_object_define_property_data(global, std::string(name).c_str(), static_cast<JSCValuePropertyFlags>(0),
-                                        value);
-  // A window object kept from an earlier document already holds the same
-  // fixed value; the engine then reports the redefinition, which changes nothing.
-  jsc_context_clear_exception(context);
-  g_object_unref(global);
-}
-
 void window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
   if (!app_pages().contains(webkit_web_page_get_id(page))) return;
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
   JSCValue* yes = jsc_value_new_boolean(context, TRUE);
-  define_fixed_property(context, sash::bridge::kAppPageProperty, yes);
+  sash::gtk::define_fixed(context, sash::bridge::kAppPageProperty, yes);
   g_object_unref(yes);
   // Only the top document speaks for its view.
   if (webkit_frame_is_main_frame(frame)) {
