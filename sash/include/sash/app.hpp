@@ -61,7 +61,7 @@ class App : public WebViewServices {
   void serve_endpoint(const CallSource& view, HttpRequest request,
                       std::function<void(HttpResponse)> respond) override;
   void receive_message(const CallSource& view, const std::string& text, const Url& page,
-                       std::function<void(std::string script)> evaluate) override;
+                       std::function<void(MessageAnswer)> answer) override;
   BridgeTransport bridge_transport() override;
   void receive_reply_call(const CallSource& view, std::string_view record, std::optional<Bytes> bytes,
                           const Url& page, std::function<void(std::string answer)> answer) override;

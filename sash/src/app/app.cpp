@@ -105,16 +105,16 @@ void App::serve_endpoint(const CallSource& view, HttpRequest request, std::funct
 }
 
 void App::receive_message(const CallSource& view, const std::string& text, const Url& page,
-                          std::function<void(std::string)> evaluate) {
+                          std::function<void(MessageAnswer)> answer) {
   auto message = bridge::read_posted_message(text, page);
   if (!message) {
-    evaluate(bridge::console_error_script(message.error()));
+    answer(bridge::ConsoleError{message.error()});
     return;
   }
   const auto callback = message->call.callback, error = message->call.error;
   core_->dispatcher().dispatch(std::move(message->call), view,
-                               [evaluate = std::move(evaluate), callback, error](Reply reply) {
-                                 evaluate(bridge::reply_script(reply, callback, error));
+                               [answer = std::move(answer), callback, error](Reply reply) {
+                                 answer(bridge::page_reply(std::move(reply), callback, error));
                                });
 }
 

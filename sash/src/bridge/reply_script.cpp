@@ -84,6 +84,15 @@ std::string json_value_expression(std::string_view json, std::size_t threshold, 
   return out;
 }
 
+PageReply page_reply(Reply reply, std::uint32_t callback, std::uint32_t error) {
+  PageReply out{reply.ok() ? callback : error, {}};
+  if (auto* text = std::get_if<std::string>(&reply.body))
+    out.json = std::move(*text);
+  else
+    out.json = bytes_json(std::get<Bytes>(reply.body));
+  return out;
+}
+
 std::string reply_script(const Reply& reply, std::uint32_t callback, std::uint32_t error) {
   const std::string id = std::to_string(reply.ok() ? callback : error);
   std::string converted;
@@ -98,8 +107,7 @@ std::string reply_script(const Reply& reply, std::uint32_t callback, std::uint32
   const std::string function(kReplyFunction);
   std::string script = "typeof " + function + " === \"function\" ? " + function + "(" + id + ", ";
   append_json_value(script, json, kJsonParseThreshold, kMaxJsonParseForm);
-  script += ") : console.warn(\"[sash] no callback _" + id +
-            " for a reply; the page was reloaded while an asynchronous operation was running\");";
+  script += ") : console.warn(\"" + std::string(kLostReplyHead) + id + std::string(kLostReplyTail) + "\");";
   return script;
 }
 

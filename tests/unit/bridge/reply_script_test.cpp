@@ -20,6 +20,27 @@ TEST(ReplyScript, CallsTheSuccessOrTheErrorCallbackWithALiteral) {
   EXPECT_EQ(reply_script(Reply::success_bytes({}), 1, 2), call_of("1", "[]"));
 }
 
+TEST(PageReply, GoesToTheSuccessOrTheErrorCallbackWithTheValuesJson) {
+  struct Case {
+    Reply reply;
+    std::uint32_t id;
+    std::string json;
+  };
+  const std::string long_object = R"({"l":")" + std::string(20000, 'y') + "\"}";
+  for (const auto& [reply, id, json] : {
+           Case{Reply::success(Json("Hello, Ada!")), 11, "\"Hello, Ada!\""},
+           Case{Reply::failure("Command hello not found"), 22, "\"Command hello not found\""},
+           Case{Reply::success_bytes(Bytes{0, 7, 255}), 11, "[0,7,255]"},
+           Case{Reply::success_bytes({}), 11, "[]"},
+           // The page parses the value itself, however long.
+           Case{Reply{Reply::Status::ok, long_object}, 11, long_object},
+       }) {
+    const PageReply page = page_reply(reply, 11, 22);
+    EXPECT_EQ(page.id, id) << json.substr(0, 40);
+    EXPECT_EQ(page.json, json);
+  }
+}
+
 TEST(ReplyScript, HandsLongObjectsAndArraysToJsonParse) {
   // An object just over the threshold, with the characters that need escaping
   // inside a single-quoted literal.

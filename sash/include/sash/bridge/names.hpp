@@ -33,11 +33,17 @@ inline constexpr std::string_view kChannelFetchCommand = "plugin:__SASH_CHANNEL_
 // (true) on the global object of each of their frames.
 inline constexpr std::string_view kAppPageProperty = "__SASH_APP_PAGE__";
 
-// Replies to calls that came by message: the host evaluates a call of this
-// page function with the callback's identifier and the value. A short script
-// compiles in a fraction of the time of one that spells the lookup out, and
-// the engine compiles every reply script anew.
+// Replies to calls that came by message: this page function is called with
+// the callback's identifier and the value, on WebKitGTK by the web process
+// extension, elsewhere by a script the host evaluates. A short script compiles
+// in a fraction of the time of one that spells the lookup out, and the engine
+// compiles every reply script anew.
 inline constexpr std::string_view kReplyFunction = "__SASH_REPLY__";
+// The console warning for a reply that finds no reply function in the page
+// (a document without the bridge): head, the callback's identifier, tail.
+inline constexpr std::string_view kLostReplyHead = "[sash] no callback _";
+inline constexpr std::string_view kLostReplyTail =
+    " for a reply; the page was reloaded while an asynchronous operation was running";
 
 // Posted messages on WebKitGTK: the extension puts the function that sends one
 // text to the view, with the document's address, under this name on the top

@@ -24,6 +24,12 @@ struct PostedMessage {
 // Header names in the record are lower case, as on the endpoint.
 Result<PostedMessage> read_posted_message(std::string_view text, const Url& page);
 
+// What a page gets for a message that could not be read: `text` on its
+// console, as an error.
+struct ConsoleError {
+  std::string text;
+};
+
 // A script that writes `message` to the page's console as an error.
 std::string console_error_script(std::string_view message);
 

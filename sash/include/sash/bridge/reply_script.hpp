@@ -1,4 +1,5 @@
-// Replies to calls that came by message: scripts evaluated in the page.
+// Replies to calls that came by message: what the page's reply function is
+// given, and the script that gives it where the host evaluates scripts.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,15 @@ inline constexpr std::size_t kJsonParseThreshold = 10240;
 // ... unless the JSON.parse form would reach this many characters, more than
 // the engine allows in one string.
 inline constexpr std::size_t kMaxJsonParseForm = (std::size_t{1} << 30) - 2;
+
+// A reply as the page's reply function (kReplyFunction) takes it: the
+// identifier of the callback it goes to (`callback` for a success, `error` for
+// an error) and the value as JSON text, a byte result as an array of its numbers.
+struct PageReply {
+  std::uint32_t id = 0;
+  std::string json;
+};
+PageReply page_reply(Reply reply, std::uint32_t callback, std::uint32_t error);
 
 // The script that hands the reply's value to the page's callback "_" + id,
 // through the page's kReplyFunction: `callback` for a success, `error` for an

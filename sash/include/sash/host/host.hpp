@@ -31,8 +31,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "sash/bridge/posted_message.hpp"
+#include "sash/bridge/reply_script.hpp"
 #include "sash/call.hpp"
 #include "sash/config/config.hpp"
 #include "sash/util/http.hpp"
@@ -43,6 +46,11 @@ namespace sash {
 class WindowQueries;    // sash/areas/window_queries.hpp
 class WindowActions;    // sash/areas/window_actions.hpp
 class WindowEventSink;  // sash/events/event_hub.hpp
+
+// What a page that posted a message gets back, once: the reply for its reply
+// function, or an error for its console. A host that can only run scripts in
+// the page writes them with bridge::reply_script and bridge::console_error_script.
+using MessageAnswer = std::variant<bridge::PageReply, bridge::ConsoleError>;
 
 struct PageScript {
   std::string source;
@@ -64,9 +72,10 @@ class WebViewServices {
   // The bridge endpoint: `respond` runs exactly once, possibly later, on any thread.
   virtual void serve_endpoint(const CallSource& view, HttpRequest request,
                               std::function<void(HttpResponse)> respond) = 0;
-  // A message a page posted; `evaluate` runs a script in that page, on any thread.
+  // A message a page posted; `answer` runs once, possibly later, on any thread,
+  // unless the call is never answered (a wrong invoke key).
   virtual void receive_message(const CallSource& view, const std::string& text, const Url& page,
-                               std::function<void(std::string script)> evaluate) = 0;
+                               std::function<void(MessageAnswer)> answer) = 0;
   // The transport the page scripts use; with script replies the host serves
   // receive_reply_call.
   virtual BridgeTransport bridge_transport() = 0;

@@ -1,15 +1,13 @@
 // How a main web view reacts to its page: navigation checks, load reports,
-// messages posted by the page, popups and the page closing itself.
+// popups and the page closing itself.
 #include <libsoup/soup.h>
 
 #include "app_window.hpp"
 #include "downloads.hpp"
 #include "gtk_host.hpp"
-#include "main_thread.hpp"
 #include "permission_prompts.hpp"
 #include "popup_window.hpp"
 #include "sash/util/url.hpp"
-#include "web_extension/posted_message_protocol.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -45,35 +43,6 @@ void close_view(WebKitWebView* view, gpointer data) {
 
 GtkWidget* create_popup(WebKitWebView* view, WebKitNavigationAction*, gpointer) { return open_popup_window(view); }
 
-// Texts the view's top document posts, from the web process extension, with
-// the document's address (see web_extension/posted_message_protocol.hpp). The
-// message comes from the view's own page, and only the extension sends it, so
-// anything unreadable is dropped. The answer comes back as a script for the
-// view, if it still has one.
-gboolean post_received(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
-  if (g_strcmp0(webkit_user_message_get_name(message), posted_messages::kPostMessage) != 0) return FALSE;
-  GVariant* parameters = webkit_user_message_get_parameters(message);
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(posted_messages::kPostType))) return TRUE;
-  const char* address = nullptr;
-  GVariant* bytes = nullptr;
-  g_variant_get(parameters, "(&s@ay)", &address, &bytes);
-  const GVariantPtr owner(bytes);
-  auto page = Url::parse(address);
-  if (!page) return TRUE;
-  gsize size = 0;
-  const auto* text = static_cast<const char*>(g_variant_get_fixed_array(bytes, &size, 1));
-  auto* self = static_cast<AppWindow*>(data);
-  const std::string label = self->label();
-  GtkHost* host = self->host();
-  host->services().receive_message(self->source(), std::string(text ? text : "", size), *page,
-                                   [host, label](std::string script) {
-                                     run_on_main_thread([host, label, script = std::move(script)] {
-                                       if (AppWindow* window = host->window(label)) window->evaluate(script);
-                                     });
-                                   });
-  return TRUE;
-}
-
 void keep_zoom(GObject* view, GParamSpec*, gpointer) {
   if (webkit_web_view_get_zoom_level(WEBKIT_WEB_VIEW(view)) != 1.0)
     webkit_web_view_set_zoom_level(WEBKIT_WEB_VIEW(view), 1.0);
@@ -86,7 +55,7 @@ void AppWindow::connect_view_signals() {
   g_signal_connect(view_, "load-changed", G_CALLBACK(load_changed), this);
   g_signal_connect(view_, "close", G_CALLBACK(close_view), this);
   g_signal_connect(view_, "create", G_CALLBACK(create_popup), this);
-  g_signal_connect(view_, "user-message-received", G_CALLBACK(post_received), this);
+  connect_message_transport();
   ask_before_granting(view_);
   if (!entry_.zoom_hotkeys_enabled) g_signal_connect(view_, "notify::zoom-level", G_CALLBACK(keep_zoom), nullptr);
   if (host_.services().bridge_transport() == BridgeTransport::script_message_reply) connect_reply_transport();

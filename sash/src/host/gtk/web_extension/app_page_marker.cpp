@@ -36,7 +36,7 @@ void window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   g_object_unref(yes);
   // Only the top document speaks for its view.
   if (webkit_frame_is_main_frame(frame)) {
-    sash::gtk::posted_messages::give_post_function(context, page);
+    sash::gtk::posted_messages::serve_top_document(context, page, frame);
     if (script_replies) sash::gtk::reply_calls::give_call_function(context, page, frame);
   }
   g_object_unref(context);
@@ -49,6 +49,9 @@ gboolean message_received(WebKitWebExtension*, WebKitUserMessage* message, gpoin
     app_pages().insert(g_variant_get_uint64(parameters));
   return TRUE;
 }
+
+// Only application pages get replies; any other page never hears of them.
+void page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) { sash::gtk::posted_messages::deliver_replies(page); }
 
 }  // namespace
 
@@ -64,6 +67,7 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
     g_variant_iter_free(pages);
   }
   g_signal_connect(extension, "user-message-received", G_CALLBACK(message_received), nullptr);
+  g_signal_connect(extension, "page-created", G_CALLBACK(page_created), nullptr);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(window_object_cleared),
                    nullptr);
 }

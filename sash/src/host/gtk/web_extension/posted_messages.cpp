@@ -1,5 +1,7 @@
 #include "posted_messages.hpp"
 
+#include <string>
+
 #include "page_context.hpp"
 #include "posted_message_protocol.hpp"
 #include "sash/bridge/names.hpp"
@@ -8,6 +10,9 @@
 
 namespace sash::gtk::posted_messages {
 namespace {
+
+// The page's top frame, weakly held, under this key of the page object.
+constexpr const char* kTopFrameKey = "sash-top-frame";
 
 // post(text). Variadic, like the call function of script replies: the engine
 // hands such a function its arguments as they are.
@@ -28,9 +33,51 @@ void post(GPtrArray* arguments, gpointer data) {
                                        nullptr, nullptr);
 }
 
+// What an evaluated reply script would do in the document the page shows
+// now: call its reply function with the identifier and the value, or, in a
+// document without the bridge, write a console warning. The value is parsed
+// as JSON, not compiled as a script.
+gboolean reply_received(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
+  if (g_strcmp0(webkit_user_message_get_name(message), kReplyMessage) != 0) return FALSE;
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(kReplyType))) return TRUE;
+  guint32 id = 0;
+  GVariant* json = nullptr;
+  g_variant_get(parameters, "(u@ay)", &id, &json);
+  const GVariantPtr owner(json);
+  auto* top = static_cast<WeakRef*>(g_object_get_data(G_OBJECT(page), kTopFrameKey));
+  const GObjectPtr<WebKitFrame> frame = top ? top->get<WebKitFrame>() : nullptr;
+  if (!frame) return TRUE;  // no document to take it
+  const GObjectPtr<JSCContext> context = adopt(webkit_frame_get_js_context(frame.get()));
+  const GObjectPtr<JSCValue> global = adopt(jsc_context_get_global_object(context.get()));
+  const GObjectPtr<JSCValue> deliver =
+      adopt(jsc_value_object_get_property(global.get(), std::string(bridge::kReplyFunction).c_str()));
+  if (jsc_value_is_function(deliver.get())) {
+    // Null when the text is not JSON, which the host never sends.
+    if (const GObjectPtr<JSCValue> value = adopt(jsc_value_new_from_json(context.get(), g_variant_get_bytestring(json))))
+      adopt(jsc_value_function_call(deliver.get(), G_TYPE_UINT, id, JSC_TYPE_VALUE, value.get(), G_TYPE_NONE));
+  } else {
+    const std::string warning =
+        std::string(bridge::kLostReplyHead) + std::to_string(id) + std::string(bridge::kLostReplyTail);
+    const GObjectPtr<JSCValue> console = adopt(jsc_value_object_get_property(global.get(), "console"));
+    if (jsc_value_is_object(console.get()))
+      adopt(jsc_value_object_invoke_method(console.get(), "warn", G_TYPE_STRING, warning.c_str(), G_TYPE_NONE));
+  }
+  // What the page's function throws is the page's affair, as it would be in
+  // an evaluated script.
+  jsc_context_clear_exception(context.get());
+  return TRUE;
+}
+
 }  // namespace
 
-void give_post_function(JSCContext* context, WebKitWebPage* page) {
+void deliver_replies(WebKitWebPage* page) {
+  g_signal_connect(page, "user-message-received", G_CALLBACK(reply_received), nullptr);
+}
+
+void serve_top_document(JSCContext* context, WebKitWebPage* page, WebKitFrame* frame) {
+  g_object_set_data_full(G_OBJECT(page), kTopFrameKey, new WeakRef(frame),
+                         [](gpointer data) { delete static_cast<WeakRef*>(data); });
   const GObjectPtr<JSCValue> function = adopt(jsc_value_new_function_variadic(
       context, nullptr, G_CALLBACK(post), new WeakRef(page), [](gpointer data) { delete static_cast<WeakRef*>(data); },
       G_TYPE_NONE));

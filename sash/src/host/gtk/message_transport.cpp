@@ -1,0 +1,68 @@
+// The message transport on WebKitGTK. Texts the view's top document posts
+// come from the web process extension with the document's address (see
+// web_extension/posted_message_protocol.hpp). Replies go back to the
+// extension, which hands each to the page's reply function with the value
+// parsed as JSON: an evaluated reply script would be compiled anew for every
+// call.
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "app_window.hpp"
+#include "gtk_host.hpp"
+#include "main_thread.hpp"
+#include "sash/util/url.hpp"
+#include "web_extension/posted_message_protocol.hpp"
+
+namespace sash::gtk {
+namespace {
+
+void send_reply(WebKitWebView* view, bridge::PageReply reply) {
+  auto* json = new std::string(std::move(reply.json));
+  // With the text's own terminating NUL, so the extension reads it in place.
+  GVariant* text = g_variant_new_from_data(G_VARIANT_TYPE_BYTESTRING, json->c_str(), json->size() + 1, TRUE,
+                                           [](gpointer data) { delete static_cast<std::string*>(data); }, json);
+  webkit_web_view_send_message_to_page(
+      view, webkit_user_message_new(posted_messages::kReplyMessage, g_variant_new("(u@ay)", reply.id, text)), nullptr,
+      nullptr, nullptr);
+}
+
+// The message comes from the view's own page, and only the extension sends
+// it, so anything unreadable is dropped. The answer goes to the view, if it
+// still has one.
+gboolean post_received(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+  if (g_strcmp0(webkit_user_message_get_name(message), posted_messages::kPostMessage) != 0) return FALSE;
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(posted_messages::kPostType))) return TRUE;
+  const char* address = nullptr;
+  GVariant* bytes = nullptr;
+  g_variant_get(parameters, "(&s@ay)", &address, &bytes);
+  const GVariantPtr owner(bytes);
+  auto page = Url::parse(address);
+  if (!page) return TRUE;
+  gsize size = 0;
+  const auto* text = static_cast<const char*>(g_variant_get_fixed_array(bytes, &size, 1));
+  auto* self = static_cast<AppWindow*>(data);
+  const std::string label = self->label();
+  GtkHost* host = self->host();
+  host->services().receive_message(
+      self->source(), std::string(text ? text : "", size), *page, [host, label](MessageAnswer answer) {
+        run_on_main_thread([host, label, answer = std::move(answer)]() mutable {
+          AppWindow* window = host->window(label);
+          if (!window || !window->view()) return;
+          if (auto* reply = std::get_if<bridge::PageReply>(&answer))
+            send_reply(window->view(), std::move(*reply));
+          else
+            window->evaluate(bridge::console_error_script(std::get<bridge::ConsoleError>(answer).text));
+        });
+      });
+  return TRUE;
+}
+
+}  // namespace
+
+void AppWindow::connect_message_transport() {
+  g_signal_connect(view_, "user-message-received", G_CALLBACK(post_received), this);
+}
+
+}  // namespace sash::gtk
