@@ -50,8 +50,8 @@ gboolean reply_received(WebKitWebPage* page, WebKitUserMessage* message, gpointe
   if (!frame) return TRUE;  // no document to take it
   const GObjectPtr<JSCContext> context = adopt(webkit_frame_get_js_context(frame.get()));
   const GObjectPtr<JSCValue> global = adopt(jsc_context_get_global_object(context.get()));
-  const GObjectPtr<JSCValue> deliver =
-      adopt(jsc_value_object_get_property(global.get(), std::string(bridge::kReplyFunction).c_str()));
+  static const std::string reply_function(bridge::kReplyFunction);
+  const GObjectPtr<JSCValue> deliver = adopt(jsc_value_object_get_property(global.get(), reply_function.c_str()));
   if (jsc_value_is_function(deliver.get())) {
     // Null when the text is not JSON, which the host never sends.
     if (const GObjectPtr<JSCValue> value = adopt(jsc_value_new_from_json(context.get(), g_variant_get_bytestring(json))))
