@@ -19,41 +19,48 @@ GtkWidget* icon_button(const char* icon, const char* tooltip) {
 FindBar* FindBar::create(GtkOverlay* overlay, WebKitWebView* view) {
   auto* self = new FindBar;
   self->view_ = view;
+  self->overlay_ = overlay;
   g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&self->view_));
+  g_signal_connect_swapped(overlay, "destroy", G_CALLBACK(+[](FindBar* bar) {
+    if (bar->view_) {
+      g_object_remove_weak_pointer(G_OBJECT(bar->view_), reinterpret_cast<gpointer*>(&bar->view_));
+      g_signal_handlers_disconnect_by_data(webkit_web_view_get_find_controller(bar->view_), bar);
+    }
+    delete bar;
+  }), self);
+  return self;
+}
 
+void FindBar::build() {
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
   gtk_container_set_border_width(GTK_CONTAINER(box), 6);
-  self->entry_ = gtk_search_entry_new();
-  gtk_entry_set_width_chars(GTK_ENTRY(self->entry_), 24);
-  self->count_ = gtk_label_new("");
-  gtk_widget_set_name(self->count_, "find-count");
+  entry_ = gtk_search_entry_new();
+  gtk_entry_set_width_chars(GTK_ENTRY(entry_), 24);
+  count_ = gtk_label_new("");
+  gtk_widget_set_name(count_, "find-count");
   GtkWidget* previous = icon_button("go-up-symbolic", "Previous match (Shift+Enter)");
   GtkWidget* next = icon_button("go-down-symbolic", "Next match (Enter)");
   GtkWidget* close = icon_button("window-close-symbolic", "Close (Escape)");
-  gtk_box_pack_start(GTK_BOX(box), self->entry_, TRUE, TRUE, 0);
-  gtk_box_pack_start(GTK_BOX(box), self->count_, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), entry_, TRUE, TRUE, 0);
+  gtk_box_pack_start(GTK_BOX(box), count_, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), previous, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), next, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), close, FALSE, FALSE, 0);
 
   // A frame gives the bar the theme's background, so it reads over any page.
-  self->bar_ = gtk_frame_new(nullptr);
-  gtk_style_context_add_class(gtk_widget_get_style_context(self->bar_), "app-notification");
-  gtk_container_add(GTK_CONTAINER(self->bar_), box);
-  gtk_widget_set_halign(self->bar_, GTK_ALIGN_END);
-  gtk_widget_set_valign(self->bar_, GTK_ALIGN_START);
-  gtk_widget_set_margin_end(self->bar_, 16);
-  gtk_widget_set_margin_top(self->bar_, 8);
+  bar_ = gtk_frame_new(nullptr);
+  gtk_style_context_add_class(gtk_widget_get_style_context(bar_), "app-notification");
+  gtk_container_add(GTK_CONTAINER(bar_), box);
+  gtk_widget_set_halign(bar_, GTK_ALIGN_END);
+  gtk_widget_set_valign(bar_, GTK_ALIGN_START);
+  gtk_widget_set_margin_end(bar_, 16);
+  gtk_widget_set_margin_top(bar_, 8);
   gtk_widget_show_all(box);
-  gtk_widget_set_no_show_all(self->bar_, TRUE);  // the window's show_all leaves it hidden
-  gtk_overlay_add_overlay(overlay, self->bar_);
-  g_signal_connect_swapped(self->bar_, "destroy", G_CALLBACK(+[](FindBar* bar) {
-    if (bar->view_) g_object_remove_weak_pointer(G_OBJECT(bar->view_), reinterpret_cast<gpointer*>(&bar->view_));
-    delete bar;
-  }), self);
+  gtk_widget_set_no_show_all(bar_, TRUE);  // a later show_all of the window leaves it hidden
+  gtk_overlay_add_overlay(overlay_, bar_);
 
-  g_signal_connect_swapped(self->entry_, "search-changed", G_CALLBACK(+[](FindBar* bar) { bar->search(); }), self);
-  g_signal_connect(self->entry_, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, FindBar* bar) -> gboolean {
+  g_signal_connect_swapped(entry_, "search-changed", G_CALLBACK(+[](FindBar* bar) { bar->search(); }), this);
+  g_signal_connect(entry_, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, FindBar* bar) -> gboolean {
     const auto mods = key->state & gtk_accelerator_get_default_mod_mask();
     if (key->keyval == GDK_KEY_Escape && !mods) {
       bar->close();
@@ -66,37 +73,37 @@ FindBar* FindBar::create(GtkOverlay* overlay, WebKitWebView* view) {
       }
     }
     return FALSE;
-  }), self);
-  g_signal_connect_swapped(previous, "clicked", G_CALLBACK(+[](FindBar* bar) { bar->step(false); }), self);
-  g_signal_connect_swapped(next, "clicked", G_CALLBACK(+[](FindBar* bar) { bar->step(true); }), self);
-  g_signal_connect_swapped(close, "clicked", G_CALLBACK(+[](FindBar* bar) { bar->close(); }), self);
+  }), this);
+  g_signal_connect_swapped(previous, "clicked", G_CALLBACK(+[](FindBar* bar) { bar->step(false); }), this);
+  g_signal_connect_swapped(next, "clicked", G_CALLBACK(+[](FindBar* bar) { bar->step(true); }), this);
+  g_signal_connect_swapped(close, "clicked", G_CALLBACK(+[](FindBar* bar) { bar->close(); }), this);
 
-  WebKitFindController* finder = webkit_web_view_get_find_controller(view);
+  WebKitFindController* finder = webkit_web_view_get_find_controller(view_);
   g_signal_connect(finder, "found-text", G_CALLBACK(+[](WebKitFindController*, guint matches, FindBar* bar) {
     bar->show_count(matches);
-  }), self);
+  }), this);
   g_signal_connect(finder, "failed-to-find-text", G_CALLBACK(+[](WebKitFindController*, FindBar* bar) {
     bar->show_count(0);
-  }), self);
-  return self;
+  }), this);
 }
 
 void FindBar::open() {
   if (!view_) return;
+  if (!bar_) build();
   gtk_widget_show(bar_);
   gtk_widget_grab_focus(entry_);  // selects what the field holds, ready to be typed over
   if (gtk_entry_get_text_length(GTK_ENTRY(entry_)) > 0) search();
 }
 
 void FindBar::close() {
-  if (!gtk_widget_get_visible(bar_)) return;
+  if (!is_open()) return;
   gtk_widget_hide(bar_);
   if (!view_) return;
   webkit_find_controller_search_finish(webkit_web_view_get_find_controller(view_));
   gtk_widget_grab_focus(GTK_WIDGET(view_));
 }
 
-bool FindBar::is_open() const { return gtk_widget_get_visible(bar_); }
+bool FindBar::is_open() const { return bar_ && gtk_widget_get_visible(bar_); }
 
 void FindBar::search() {
   if (!view_) return;
