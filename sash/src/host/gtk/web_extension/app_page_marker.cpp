@@ -51,7 +51,9 @@ gboolean message_received(WebKitWebExtension*, WebKitUserMessage* message, gpoin
 }
 
 // Only application pages get replies; any other page never hears of them.
-void page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) { sash::gtk::posted_messages::deliver_replies(page); }
+void page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
+  sash::gtk::posted_messages::deliver_replies(page);
+}
 
 }  // namespace
 

@@ -54,8 +54,8 @@ gboolean reply_received(WebKitWebPage* page, WebKitUserMessage* message, gpointe
   const GObjectPtr<JSCValue> deliver = adopt(jsc_value_object_get_property(global.get(), reply_function.c_str()));
   if (jsc_value_is_function(deliver.get())) {
     // Null when the text is not JSON, which the host never sends.
-    if (const GObjectPtr<JSCValue> value = adopt(jsc_value_new_from_json(context.get(), g_variant_get_bytestring(json))))
-      adopt(jsc_value_function_call(deliver.get(), G_TYPE_UINT, id, JSC_TYPE_VALUE, value.get(), G_TYPE_NONE));
+    const GObjectPtr<JSCValue> value = adopt(jsc_value_new_from_json(context.get(), g_variant_get_bytestring(json)));
+    if (value) adopt(jsc_value_function_call(deliver.get(), G_TYPE_UINT, id, JSC_TYPE_VALUE, value.get(), G_TYPE_NONE));
   } else {
     const std::string warning =
         std::string(bridge::kLostReplyHead) + std::to_string(id) + std::string(bridge::kLostReplyTail);
