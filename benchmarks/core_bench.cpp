@@ -78,9 +78,9 @@ BENCHMARK(GreetRoundTrip)->Arg(3)->Arg(3 << 20);
 void ReplyScript(benchmark::State& state) {
   sash::Json array = sash::Json::array();
   for (int i = 0; i < state.range(0); ++i) array.push_back({{"id", i}, {"name", "item"}});
-  const sash::Reply reply = sash::Reply::success(array);
-  const auto size = std::get<std::string>(reply.body).size();
-  for (auto _ : state) benchmark::DoNotOptimize(sash::bridge::reply_script(reply, 1, 2));
+  const auto reply = sash::bridge::page_reply(sash::Reply::success(array), 1, 2);
+  const auto size = reply.json.size();
+  for (auto _ : state) benchmark::DoNotOptimize(sash::bridge::reply_script(reply));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
 BENCHMARK(ReplyScript)->Arg(10)->Arg(10000);

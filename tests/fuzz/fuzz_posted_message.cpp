@@ -83,7 +83,7 @@ void check_expression(std::string_view json, std::size_t threshold, std::size_t 
 
 // The whole reply script: the callback by its id, the value as an expression.
 void check_reply_script(const Reply& reply, std::uint32_t callback, std::uint32_t error, std::string_view json) {
-  const std::string script = bridge::reply_script(reply, callback, error);
+  const std::string script = bridge::reply_script(bridge::page_reply(reply, callback, error));
   const std::string id = std::to_string(reply.ok() ? callback : error);
   const std::string head = "typeof __SASH_REPLY__ === \"function\" ? __SASH_REPLY__(" + id + ", ";
   const std::string tail = ") : console.warn(\"[sash] no callback _" + id +

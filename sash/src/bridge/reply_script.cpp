@@ -93,20 +93,12 @@ PageReply page_reply(Reply reply, std::uint32_t callback, std::uint32_t error) {
   return out;
 }
 
-std::string reply_script(const Reply& reply, std::uint32_t callback, std::uint32_t error) {
-  const std::string id = std::to_string(reply.ok() ? callback : error);
-  std::string converted;
-  std::string_view json;
-  if (const auto* text = std::get_if<std::string>(&reply.body)) {
-    json = *text;
-  } else {
-    converted = bytes_json(std::get<Bytes>(reply.body));
-    json = converted;
-  }
+std::string reply_script(const PageReply& reply) {
+  const std::string id = std::to_string(reply.id);
   // A document without the bridge still gets the warning.
   const std::string function(kReplyFunction);
   std::string script = "typeof " + function + " === \"function\" ? " + function + "(" + id + ", ";
-  append_json_value(script, json, kJsonParseThreshold, kMaxJsonParseForm);
+  append_json_value(script, reply.json, kJsonParseThreshold, kMaxJsonParseForm);
   script += ") : console.warn(\"" + std::string(kLostReplyHead) + id + std::string(kLostReplyTail) + "\");";
   return script;
 }

@@ -12,12 +12,13 @@ std::string call_of(std::string_view id, std::string_view value) {
 }
 
 TEST(ReplyScript, CallsTheSuccessOrTheErrorCallbackWithALiteral) {
-  EXPECT_EQ(reply_script(Reply::success(Json("Hello, Ada!")), 11, 22), call_of("11", "\"Hello, Ada!\""));
-  EXPECT_EQ(reply_script(Reply::success(Json({{"a", 1}})), 11, 22), call_of("11", R"({"a":1})"));
-  EXPECT_EQ(reply_script(Reply::failure("Command hello not found"), 11, 22),
+  EXPECT_EQ(reply_script(page_reply(Reply::success(Json("Hello, Ada!")), 11, 22)), call_of("11", "\"Hello, Ada!\""));
+  EXPECT_EQ(reply_script(page_reply(Reply::success(Json({{"a", 1}})), 11, 22)), call_of("11", R"({"a":1})"));
+  EXPECT_EQ(reply_script(page_reply(Reply::failure("Command hello not found"), 11, 22)),
             call_of("22", "\"Command hello not found\""));
-  EXPECT_EQ(reply_script(Reply::success_bytes(Bytes{0, 7, 255}), 4294967295u, 0), call_of("4294967295", "[0,7,255]"));
-  EXPECT_EQ(reply_script(Reply::success_bytes({}), 1, 2), call_of("1", "[]"));
+  EXPECT_EQ(reply_script(page_reply(Reply::success_bytes(Bytes{0, 7, 255}), 4294967295u, 0)),
+            call_of("4294967295", "[0,7,255]"));
+  EXPECT_EQ(reply_script(page_reply(Reply::success_bytes({}), 1, 2)), call_of("1", "[]"));
 }
 
 TEST(PageReply, GoesToTheSuccessOrTheErrorCallbackWithTheValuesJson) {
@@ -46,24 +47,26 @@ TEST(ReplyScript, HandsLongObjectsAndArraysToJsonParse) {
   // inside a single-quoted literal.
   std::string object = R"({"q":"it's","b":"a\\b","s":"\"","l":"x)" + std::string(10240, 'y') + "\"}";
   const std::string escaped = R"({"q":"it\'s","b":"a\\\\b","s":"\\"","l":"x)" + std::string(10240, 'y') + "\"}";
-  EXPECT_EQ(reply_script(Reply{Reply::Status::ok, object}, 1, 2), call_of("1", "JSON.parse('" + escaped + "')"));
+  EXPECT_EQ(reply_script(page_reply(Reply{Reply::Status::ok, object}, 1, 2)),
+            call_of("1", "JSON.parse('" + escaped + "')"));
 
   std::string array = "[" + std::string(10239, '1') + "]";  // 10,241 bytes
-  EXPECT_EQ(reply_script(Reply{Reply::Status::ok, array}, 1, 2), call_of("1", "JSON.parse('" + array + "')"));
+  EXPECT_EQ(reply_script(page_reply(Reply{Reply::Status::ok, array}, 1, 2)),
+            call_of("1", "JSON.parse('" + array + "')"));
 
   Bytes bytes(4000, 200);  // "[200,200,...]": 15,999 bytes of JSON
-  const std::string script = reply_script(Reply::success_bytes(bytes), 1, 2);
+  const std::string script = reply_script(page_reply(Reply::success_bytes(bytes), 1, 2));
   EXPECT_TRUE(script.find("__SASH_REPLY__(1, JSON.parse('[200,200,") != std::string::npos);
   EXPECT_TRUE(script.find(",200]')) : ") != std::string::npos);
 }
 
 TEST(ReplyScript, KeepsOtherValuesAsLiterals) {
   const std::string at_threshold = "[" + std::string(10238, '1') + "]";  // exactly 10,240 bytes
-  EXPECT_EQ(reply_script(Reply{Reply::Status::ok, at_threshold}, 1, 2), call_of("1", at_threshold));
+  EXPECT_EQ(reply_script(page_reply(Reply{Reply::Status::ok, at_threshold}, 1, 2)), call_of("1", at_threshold));
   const std::string long_string = "\"" + std::string(20000, 'z') + "\"";
-  EXPECT_EQ(reply_script(Reply{Reply::Status::ok, long_string}, 1, 2), call_of("1", long_string));
+  EXPECT_EQ(reply_script(page_reply(Reply{Reply::Status::ok, long_string}, 1, 2)), call_of("1", long_string));
   const std::string long_error = to_json_text(Json(std::string(20000, 'e')));
-  EXPECT_EQ(reply_script(Reply::failure(std::string(20000, 'e')), 1, 2), call_of("2", long_error));
+  EXPECT_EQ(reply_script(page_reply(Reply::failure(std::string(20000, 'e')), 1, 2)), call_of("2", long_error));
 }
 
 TEST(JsonValueExpression, EscapesEverythingThatWouldEndOrBendTheLiteral) {

@@ -58,7 +58,7 @@ int main() {
   Json replies = Json::array();
   for (const auto& c : cases) {
     replies.push_back({{"name", c.name},
-                       {"script", reply_script(c.reply, 11, 22)},
+                       {"script", reply_script(page_reply(c.reply, 11, 22))},
                        {"expect", c.expect},
                        {"callback", c.callback}});
   }

@@ -28,11 +28,11 @@ struct PageReply {
 };
 PageReply page_reply(Reply reply, std::uint32_t callback, std::uint32_t error);
 
-// The script that hands the reply's value to the page's callback "_" + id,
-// through the page's kReplyFunction: `callback` for a success, `error` for an
-// error. When the callback is gone (the page was reloaded while the call ran),
-// or the document has no bridge, it writes a console warning.
-std::string reply_script(const Reply& reply, std::uint32_t callback, std::uint32_t error);
+// The script that hands the reply's value to the page's callback "_" + id
+// through the page's kReplyFunction. When the callback is gone (the page was
+// reloaded while the call ran), or the document has no bridge, it writes a
+// console warning.
+std::string reply_script(const PageReply& reply);
 
 // The JavaScript expression for a JSON text: the text itself, or JSON.parse of
 // a single-quoted literal holding it (see the constants above).
