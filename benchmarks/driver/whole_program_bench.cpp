@@ -62,15 +62,19 @@ class Bench {
     e2e::TempDir home;
     const auto start = Clock::now();
     e2e::Process process = launch(side, home, server_.url("/vornaset?run=startup" + suffix()));
-    if (!server_.next_report("load", std::chrono::seconds(60)))
-      throw std::runtime_error(side.name + " did not load the page: " + process.stderr_text());
+    const auto page = server_.next_report("load", std::chrono::seconds(60));
+    if (!page) throw std::runtime_error(side.name + " did not load the page: " + process.stderr_text());
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     std::this_thread::sleep_for(std::chrono::seconds(options_.smoke ? 0 : 2));
     const bench::TreeMemory memory = bench::tree_memory(process.pid());
     process.kill();
-    return {{"startup_ms", ms},
-            {"pss_mib", static_cast<double>(memory.pss_kib) / 1024},
-            {"unique_mib", static_cast<double>(memory.unique_kib) / 1024}};
+    json figures = *page;  // the page's own split of its navigation
+    figures["startup_ms"] = ms;
+    // Launch to the start of the page's navigation: the process, the toolkit, the engine.
+    figures["launch_to_navigation_ms"] = ms - page->at("navigation_to_load_ms").get<double>();
+    figures["pss_mib"] = static_cast<double>(memory.pss_kib) / 1024;
+    figures["unique_mib"] = static_cast<double>(memory.unique_kib) / 1024;
+    return figures;
   }
 
   // Time between frames while the page scrolls down a long document.
@@ -216,6 +220,10 @@ int main(int argc, char** argv) try {
   const std::vector<Comparison> comparisons{
       {"startup_vs_compositing_off", "vornaset startup_ms", "bare-off startup_ms"},
       {"startup_vs_compositing_on", "vornaset startup_ms", "bare-on startup_ms"},
+      {"launch_to_navigation_vs_compositing_off", "vornaset launch_to_navigation_ms", "bare-off launch_to_navigation_ms"},
+      {"navigation_to_load_vs_compositing_off", "vornaset navigation_to_load_ms", "bare-off navigation_to_load_ms"},
+      {"response_to_first_script_vs_compositing_off", "vornaset response_to_first_script_ms",
+       "bare-off response_to_first_script_ms"},
       {"pss_vs_compositing_off", "vornaset pss_mib", "bare-off pss_mib"},
       {"pss_vs_compositing_on", "vornaset pss_mib", "bare-on pss_mib"},
       {"unique_vs_compositing_off", "vornaset unique_mib", "bare-off unique_mib"},

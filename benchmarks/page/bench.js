@@ -16,6 +16,8 @@
 // as a fast one.
 (function () {
   'use strict';
+  // The page's first script: everything the engine runs at document start has run.
+  var firstScriptAt = performance.now();
   var query = new URLSearchParams(location.search);
   var run = query.get('run');
   var api = query.get('api');
@@ -281,7 +283,14 @@
     if (run === 'scroll') {
       scroll();
     } else if (run === 'startup') {
-      report('load', { ok: true });
+      // Where the page's own time went, from the start of its navigation.
+      var navigation = performance.getEntriesByType('navigation')[0];
+      report('load', {
+        request_to_response_ms: navigation.responseEnd - navigation.requestStart,
+        response_to_first_script_ms: firstScriptAt - navigation.responseEnd,
+        response_to_load_ms: navigation.loadEventStart - navigation.responseEnd,
+        navigation_to_load_ms: navigation.loadEventStart
+      });
     } else if (run === 'calls') {
       // After the load event has settled, so page loading is not timed.
       setTimeout(calls, 0);
