@@ -10,13 +10,35 @@
   var bridge = window.__SASH_BRIDGE__;
   var PromiseCtor = Promise;
   var Uint32ArrayCtor = Uint32Array;
-  var getRandomValues = window.crypto.getRandomValues.bind(window.crypto);
+  // The page's crypto object is made when the first callback needs an
+  // identifier: making it costs the engine milliseconds, which every page
+  // would otherwise wait for before its own first script. The crypto accessor
+  // and the random function are taken now, before any page script runs, so a
+  // page that replaces either later still gets the engine's.
+  var cryptoProperty = propertyOf(window, 'crypto');
+  var randomValuesOf = window.Crypto.prototype.getRandomValues;
+  var pageCrypto = null;
   var hasOwn = Object.prototype.hasOwnProperty;
   var defineProperty = Object.defineProperty;
   var deleteProperty = Reflect.deleteProperty;
   var encodePath = encodeURIComponent;
   var setInterval = window.setInterval.bind(window);
   var clearInterval = window.clearInterval.bind(window);
+
+  function propertyOf(object, name) {
+    for (var holder = object; holder !== null; holder = Object.getPrototypeOf(holder)) {
+      var property = Object.getOwnPropertyDescriptor(holder, name);
+      if (property) return property;
+    }
+    throw new TypeError('the page has no ' + name);
+  }
+
+  function getRandomValues(array) {
+    if (pageCrypto === null) {
+      pageCrypto = cryptoProperty.get ? cryptoProperty.get.call(window) : cryptoProperty.value;
+    }
+    return randomValuesOf.call(pageCrypto, array);
+  }
 
   function deepFreeze(value) {
     if (value !== null && typeof value === 'object' && !Object.isFrozen(value)) {

@@ -25,12 +25,14 @@ function pageBasics(page) {
       log: () => {},
     },
     crypto: webcrypto,
+    Crypto: webcrypto.constructor,
     Headers,
     Response,
   };
 }
 
-function makePage() {
+// `adjust` may change the page's globals before the scripts run.
+function makePage(adjust) {
   const page = {
     fetches: [],
     posted: [],
@@ -53,6 +55,7 @@ function makePage() {
     // Script 0 as the page sees it: a frozen window.ipc.
     ipc: Object.freeze({ postMessage: (text) => page.posted.push(text) }),
   };
+  if (adjust) adjust(sandbox);
   const context = vm.createContext(sandbox);
   vm.runInContext('var window = globalThis;', context);
   page.context = context;
@@ -371,6 +374,24 @@ test('transformCallback registers a fixed, removable global', async () => {
   assert.strictEqual(page.window['_' + none]('x'), undefined);
   assert.deepStrictEqual(results, [21, 1, 2]);
   assert.ok(Object.isFrozen(page.bridge.ipc));
+});
+
+test('the page\'s crypto object is made at the first identifier, and is the engine\'s whatever the page replaces', () => {
+  let made = 0;
+  const page = makePage((sandbox) => {
+    Object.defineProperty(sandbox, 'crypto', { get: () => { made++; return webcrypto; }, configurable: true });
+  });
+  assert.strictEqual(made, 0);
+  // A page that replaces both the object and the function cannot choose the identifiers.
+  page.run(`Object.defineProperty(window, 'crypto', { value: { getRandomValues: (a) => a.fill(7) } });
+            window.Crypto = function () {};
+            window.Crypto.prototype.getRandomValues = (a) => a.fill(7);`);
+  const first = page.bridge.transformCallback(() => {}, true);
+  page.window['_' + first]();
+  const second = page.bridge.transformCallback(() => {}, true);
+  assert.strictEqual(made, 1);
+  assert.notStrictEqual(first, 0x07070707);
+  assert.notStrictEqual(second, 0x07070707);
 });
 
 test('convertFileSrc names the custom protocol at localhost', async () => {

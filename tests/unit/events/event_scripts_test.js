@@ -16,6 +16,7 @@ function makePage() {
   const sandbox = {
     console: { error: (...args) => page.errors.push(args.join(' ')), warn: () => {}, log: () => {} },
     crypto: webcrypto,
+    Crypto: webcrypto.constructor,
     setInterval: () => 1,
     clearInterval: () => {},
     document: {
