@@ -15,6 +15,7 @@
 #include "harness/display.hpp"
 #include "harness/page_server.hpp"
 #include "harness/shell.hpp"
+#include "harness/wait.hpp"
 #include "harness/window_driver.hpp"
 
 namespace e2e {
@@ -36,23 +37,12 @@ int unused_port() {
   return ntohs(address.sin_port);
 }
 
-// Waits (bounded) until `done` holds.
-template <class Condition>
-bool eventually(Condition done, std::chrono::seconds bound = 60s) {
-  const auto end = Clock::now() + bound;
-  while (Clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return done();
-}
-
 TEST(Faults, AnUnreachableServerAtStartKeepsTheWindowAReloadBringsTheAppAndClosingEndsWithZero) {
   Display display(/*with_window_manager=*/true);
   const int port = unused_port();
   TempDir profile;
   auto shell = start_shell(&display, {"http://127.0.0.1:" + std::to_string(port) + "/vornaset", profile.path()});
-  // The engine shows its own error page in the window; the program does not end.
+  // The window says what failed; the program does not end.
   ASSERT_TRUE(eventually([&] { return find_window(display, "Vornaset").has_value(); })) << shell->stderr_text();
   ASSERT_TRUE(eventually([&] { return !web_processes(shell->pid()).empty(); })) << shell->stderr_text();
   EXPECT_TRUE(shell->running());
@@ -75,6 +65,28 @@ TEST(Faults, AnUnreachableServerAtStartKeepsTheWindowAReloadBringsTheAppAndClosi
   const auto status = shell->wait(30s);
   ASSERT_TRUE(status) << "still running after the window was closed";
   EXPECT_EQ(*status, 0) << shell->stderr_text();
+}
+
+TEST(Faults, AnUnreachableServerAtStartShowsWhatFailedAndTheAppLoadsByItselfWhenTheServerAnswers) {
+  Display display(/*with_window_manager=*/true);
+  const int port = unused_port();
+  const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/vornaset";
+  TempDir profile;
+  auto shell = start_shell(&display, {address, profile.path()});
+  ASSERT_TRUE(eventually([&] { return shell->stderr_text().find("could not load " + address) != std::string::npos; }))
+      << shell->stderr_text();
+  EXPECT_TRUE(shell->running());
+  auto window = WindowDriver::find(display, "Vornaset");
+  ASSERT_TRUE(window);
+
+  // The server comes up; nobody presses anything.
+  PageServer server(port);
+  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+    report('loaded', {bridge: typeof window.__SASH__.core.invoke});
+  </script>)");
+  auto loaded = server.next_report("loaded", 90s);
+  ASSERT_TRUE(loaded) << shell->stderr_text();
+  EXPECT_EQ((*loaded)["bridge"], "function");
 }
 
 TEST(Faults, TheServerGoingAwayAndComingBackLeavesTheBridgeWorkingAndTheAppReachable) {

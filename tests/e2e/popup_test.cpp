@@ -131,7 +131,11 @@ TEST(Popup, AFormWithANewWindowTargetPostsItsBody) {
   ASSERT_TRUE(submitted) << shell->stderr_text();
   // A new-window target implies "noopener" for forms and links, as in any browser.
   EXPECT_EQ(*submitted, json({{"opener", false}, {"bridge", "undefined"}}));
-  EXPECT_TRUE(wait_for_window(display, "Submitted"));
+  // The form asked for no size: the window gets a browser's, not the engine's floor of 100 by 100.
+  const auto window = wait_for_window(display, "Submitted");
+  ASSERT_TRUE(window);
+  EXPECT_GE(window->width, 400);
+  EXPECT_GE(window->height, 300);
 }
 
 // What a popup page tries, on the opener's origin and on another: every page

@@ -13,6 +13,7 @@
 #include "harness/page_server.hpp"
 #include "harness/session_bus.hpp"
 #include "harness/shell.hpp"
+#include "harness/wait.hpp"
 #include "harness/window_driver.hpp"
 
 namespace e2e {
@@ -65,16 +66,6 @@ std::pair<int, int> client_origin(const Display& display, const std::string& id)
   static const std::regex ax(R"(Absolute upper-left X:\s+(-?\d+))"), ay(R"(Absolute upper-left Y:\s+(-?\d+))");
   if (!std::regex_search(info, x, ax) || !std::regex_search(info, y, ay)) return {-1, -1};
   return {std::stoi(x[1]), std::stoi(y[1])};
-}
-
-// Waits until `holds` is true, asking again every 100 ms, up to `timeout`.
-bool eventually(const std::function<bool()>& holds, std::chrono::milliseconds timeout = 60s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!holds()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(100ms);
-  }
-  return true;
 }
 
 bool maximized(const Display& display, const std::string& id) {

@@ -5,6 +5,7 @@
 #include "automation.hpp"
 #include "browser_keys.hpp"
 #include "gtk_host.hpp"
+#include "load_failure.hpp"
 #include "page_guard.hpp"
 #include "sash/app/browser_args.hpp"
 #include "sash/app/window_placement.hpp"
@@ -172,6 +173,7 @@ Result<void> AppWindow::build_view(WebEngine& engine) {
   events_ = std::make_unique<WindowEventWatch>(*this);
   connect_view_signals();
   recover_from_web_process_death(view_);
+  show_load_failures(view_, entry_.title);
   return {};
 }
 

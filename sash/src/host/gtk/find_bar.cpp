@@ -91,7 +91,10 @@ void FindBar::open() {
   if (!view_) return;
   if (!bar_) build();
   gtk_widget_show(bar_);
-  gtk_widget_grab_focus(entry_);  // selects what the field holds, ready to be typed over
+  gtk_widget_grab_focus(entry_);
+  // What the field holds is selected, ready to be typed over: focus alone
+  // selects it only the first time.
+  gtk_editable_select_region(GTK_EDITABLE(entry_), 0, -1);
   if (gtk_entry_get_text_length(GTK_ENTRY(entry_)) > 0) search();
 }
 

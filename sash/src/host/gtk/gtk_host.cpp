@@ -4,6 +4,7 @@
 
 #include "app_window.hpp"
 #include "large_blocks.hpp"
+#include "single_instance.hpp"
 #include "sash/events/event_hub.hpp"
 #include "sash/host/gtk.hpp"
 #include "web_engine.hpp"
@@ -24,6 +25,10 @@ Result<void> GtkHost::init() {
 }
 
 Result<int> GtkHost::run(std::function<Result<void>()> on_ready) {
+  // A second launch hands over to the copy that runs and ends as a normal close.
+  instance_ = SingleInstance::claim(config_.product_name, config_.identifier, user_profile_folder(config_),
+                                    [this] { present(); });
+  if (!instance_) return 0;
   // The ready event is the loop's first turn, before any window exists.
   struct Ready {
     GtkHost* host;
@@ -70,6 +75,11 @@ AppWindow* GtkHost::window_for_view(WebKitWebView* view) {
 AppWindow* GtkHost::window(const std::string& label) {
   auto it = windows_.find(label);
   return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void GtkHost::present() {
+  if (order_.empty()) return;
+  if (AppWindow* first = window(order_.front()); first && first->gtk_window()) gtk_window_present(first->gtk_window());
 }
 
 void GtkHost::window_destroyed(std::string label) {

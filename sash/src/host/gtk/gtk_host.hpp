@@ -15,6 +15,7 @@
 namespace sash::gtk {
 
 class AppWindow;
+class SingleInstance;
 class WebEngine;
 
 class GtkHost : public Host {
@@ -34,11 +35,13 @@ class GtkHost : public Host {
   WebViewServices& services() { return services_; }
   void window_destroyed(std::string label);  // a copy: the window it names is deleted here
   std::vector<std::string> labels() const { return order_; }  // in creation order
+  void present();  // brings the first window to the front
 
  private:
   const Config& config_;
   IconView default_icon_;
   WebViewServices& services_;
+  std::unique_ptr<SingleInstance> instance_;
   std::unique_ptr<WebEngine> engine_;
   std::map<std::string, std::unique_ptr<AppWindow>> windows_;
   std::vector<std::string> order_;

@@ -1,17 +1,36 @@
 #include "popup_window.hpp"
 
+#include "desktop_handoff.hpp"
+#include "sash/app/popup_placement.hpp"
+#include "unload_checks.hpp"
+
 namespace sash::gtk {
 namespace {
 
-// A popup that asks for no size gets the size a browser gives a new window.
-constexpr int kDefaultWidth = 800, kDefaultHeight = 600;
+constexpr const char* kOpenerArea = "sash-opener-work-area";
+
+// The work area of the monitor the opener's window is on, in GTK's pixels.
+PhysicalRect opener_work_area(WebKitWebView* opener) {
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(opener));
+  GdkWindow* where = gtk_widget_get_window(top);
+  GdkDisplay* display = gtk_widget_get_display(top);
+  GdkMonitor* monitor = where ? gdk_display_get_monitor_at_window(display, where) : nullptr;
+  if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) return {};
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  return {area.x, area.y, area.width, area.height};
+}
 
 void show_when_ready(WebKitWebView* view, gpointer window) {
   GdkRectangle asked{};
   webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &asked);
+  const auto* area = static_cast<PhysicalRect*>(g_object_get_data(G_OBJECT(window), kOpenerArea));
   // The size a page asks for is the size of its content, which fills the window.
-  gtk_window_set_default_size(GTK_WINDOW(window), asked.width > 0 ? asked.width : kDefaultWidth,
-                              asked.height > 0 ? asked.height : kDefaultHeight);
+  const auto placed = place_popup({asked.x, asked.y, asked.width, asked.height}, area ? *area : PhysicalRect{});
+  gtk_window_set_default_size(GTK_WINDOW(window), static_cast<int>(placed.width), static_cast<int>(placed.height));
+  if (placed.position)
+    gtk_window_move(GTK_WINDOW(window), static_cast<int>(placed.position->x), static_cast<int>(placed.position->y));
   gtk_widget_show_all(GTK_WIDGET(window));
 }
 
@@ -23,6 +42,15 @@ void follow_title(GObject* view, GParamSpec*, gpointer window) {
 // The page closed itself (or its opener closed it): the whole window goes.
 void close_window(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
 
+// The user's close runs the page's unload checks first, as for an application window.
+gboolean ask_page(GtkWidget*, GdkEvent*, gpointer view) {
+  return close_after_unload_checks(WEBKIT_WEB_VIEW(view)) ? TRUE : FALSE;
+}
+
+gboolean decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  return hand_over_desktop_schemes(view, decision, type) ? TRUE : FALSE;
+}
+
 GtkWidget* open_nested(WebKitWebView* view, WebKitNavigationAction*, gpointer) { return open_popup_window(view); }
 
 }  // namespace
@@ -33,10 +61,15 @@ GtkWidget* open_popup_window(WebKitWebView* opener) {
   GtkWidget* view = webkit_web_view_new_with_related_view(opener);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // GTK's toplevel list owns it until destroyed
   gtk_container_add(GTK_CONTAINER(window), view);
+  g_object_set_data_full(G_OBJECT(window), kOpenerArea, new PhysicalRect(opener_work_area(opener)),
+                         [](gpointer area) { delete static_cast<PhysicalRect*>(area); });
   g_signal_connect(view, "ready-to-show", G_CALLBACK(show_when_ready), window);
   g_signal_connect(view, "notify::title", G_CALLBACK(follow_title), window);
   g_signal_connect(view, "close", G_CALLBACK(close_window), window);
   g_signal_connect(view, "create", G_CALLBACK(open_nested), nullptr);
+  g_signal_connect(window, "delete-event", G_CALLBACK(ask_page), view);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+  ask_before_leaving(WEBKIT_WEB_VIEW(view));
   return view;
 }
 

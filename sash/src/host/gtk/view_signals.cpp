@@ -3,27 +3,31 @@
 #include <libsoup/soup.h>
 
 #include "app_window.hpp"
+#include "desktop_handoff.hpp"
 #include "downloads.hpp"
 #include "gtk_host.hpp"
 #include "permission_prompts.hpp"
 #include "popup_window.hpp"
 #include "sash/util/url.hpp"
+#include "unload_checks.hpp"
 
 namespace sash::gtk {
 namespace {
 
-gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
+gboolean decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                       gpointer data) {
   auto* self = static_cast<AppWindow*>(data);
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return download_what_cannot_be_shown(decision, type);
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  GtkHost* host = self->host();
-  if (!host->services().allow_navigation(self->source(), uri ? uri : "")) {
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (!self->host()->services().allow_navigation(self->source(), uri ? uri : "")) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
   }
-  return FALSE;  // the engine's default: go ahead
+  if (hand_over_desktop_schemes(view, decision, type)) return TRUE;
+  return download_what_cannot_be_shown(decision, type);  // or the engine's default: go ahead
 }
 
 void load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -34,9 +38,14 @@ void load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     self->host()->services().page_load(self->source(), *url, event == WEBKIT_LOAD_FINISHED);
 }
 
-// The page asked to close its window: only the view goes, the window stays.
+// The page let the user's close go ahead: the window goes. Or the page asked
+// to close its window: only the view goes, the window stays.
 void close_view(WebKitWebView* view, gpointer data) {
   auto* self = static_cast<AppWindow*>(data);
+  if (closing_for_user(view)) {
+    gtk_widget_destroy(GTK_WIDGET(self->gtk_window()));  // deletes self
+    return;
+  }
   self->view_closed();
   gtk_widget_destroy(GTK_WIDGET(view));
 }
@@ -57,6 +66,7 @@ void AppWindow::connect_view_signals() {
   g_signal_connect(view_, "create", G_CALLBACK(create_popup), this);
   connect_message_transport();
   ask_before_granting(view_);
+  ask_before_leaving(view_);
   if (!entry_.zoom_hotkeys_enabled) g_signal_connect(view_, "notify::zoom-level", G_CALLBACK(keep_zoom), nullptr);
   if (host_.services().bridge_transport() == BridgeTransport::script_message_reply) connect_reply_transport();
 }

@@ -6,8 +6,30 @@
 #include "scheme_handlers.hpp"
 #include "sash/app/language_tag.hpp"
 #include "sash/app/profile_folder.hpp"
+#include "sash/app/spelling_languages.hpp"
 
 namespace sash::gtk {
+
+namespace {
+
+// In the user's languages; the engine's context menu then offers suggestions.
+void check_spelling(WebKitWebContext* context, const gchar* const* locale_names) {
+  std::vector<std::string_view> names;
+  for (auto name = locale_names; name && *name; ++name) names.emplace_back(*name);
+  const auto languages = spelling_languages(names);
+  std::vector<const gchar*> list;
+  for (const auto& language : languages) list.push_back(language.c_str());
+  list.push_back(nullptr);
+  webkit_web_context_set_spell_checking_languages(context, list.data());
+  webkit_web_context_set_spell_checking_enabled(context, TRUE);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> user_profile_folder(const Config& config) {
+  const char* data_dir = g_get_user_data_dir();
+  return profile_folder(data_dir ? std::optional<std::filesystem::path>(data_dir) : std::nullopt, config.identifier);
+}
 
 Result<std::unique_ptr<WebEngine>> WebEngine::create(const Config& config, const WindowConfig& first_entry,
                                                      GtkHost& host) {
@@ -15,9 +37,7 @@ Result<std::unique_ptr<WebEngine>> WebEngine::create(const Config& config, const
   if (first_entry.incognito) {
     engine->data_ = adopt(webkit_website_data_manager_new_ephemeral());
   } else {
-    const char* data_dir = g_get_user_data_dir();
-    const auto folder = profile_folder(data_dir ? std::optional<std::filesystem::path>(data_dir) : std::nullopt,
-                                       config.identifier);
+    const auto folder = user_profile_folder(config);
     if (folder) {
       if (auto made = ensure_folder(*folder); !made) return Error{made.error()};
       engine->data_ = adopt(WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
@@ -42,6 +62,7 @@ Result<std::unique_ptr<WebEngine>> WebEngine::create(const Config& config, const
     const gchar* languages[] = {tag->c_str(), nullptr};
     webkit_web_context_set_preferred_languages(engine->context_.get(), languages);
   }
+  check_spelling(engine->context_.get(), names);
   register_scheme_handlers(engine->context_.get(), host);
   save_downloads(engine->context_.get());
   remember_notification_answers(engine->context_.get());

@@ -4,7 +4,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app_pages.hpp"
 #include "sash/util/glib_ptr.hpp"
@@ -14,6 +16,10 @@
 namespace sash::gtk {
 
 class GtkHost;
+
+// The folder that keeps the application's cookies, storage and cache: the
+// user's data folder joined with the identifier; nothing when the user has none.
+std::optional<std::filesystem::path> user_profile_folder(const Config& config);
 
 class WebEngine {
  public:

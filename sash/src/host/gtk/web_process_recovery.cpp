@@ -14,6 +14,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The error page's address: none of the application's own.
+constexpr const char* kErrorPageAddress = "about:blank";
+
 // A death this soon after the one before is not retried.
 constexpr auto kRetryWindow = std::chrono::seconds(60);
 
@@ -78,18 +81,29 @@ void terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, g
          " again within a minute; showing an error page instead of reloading " + address);
     const std::string html = error_page(address, reason_text(reason));
     // No base address: the error page must not pass for the application's origin.
-    webkit_web_view_load_alternate_html(view, html.c_str(), "about:blank", nullptr);
+    webkit_web_view_load_alternate_html(view, html.c_str(), kErrorPageAddress, nullptr);
     return;
   }
   line("[sash] the web process " + std::string(reason_text(reason)) + "; reloading " + address);
   webkit_web_view_reload(view);
 }
 
+// A page of the application's own loaded after the error page (the user
+// reloaded, or followed a link): the next death is taken as a first one again.
+void load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto* recovery = static_cast<Recovery*>(data);
+  if (event != WEBKIT_LOAD_COMMITTED || !recovery->showing_error) return;
+  if (g_strcmp0(webkit_web_view_get_uri(view), kErrorPageAddress) != 0) recovery->showing_error = false;
+}
+
 }  // namespace
 
 void recover_from_web_process_death(WebKitWebView* view) {
-  g_signal_connect_data(view, "web-process-terminated", G_CALLBACK(terminated), new Recovery,
+  auto* recovery = new Recovery;
+  g_signal_connect_data(view, "web-process-terminated", G_CALLBACK(terminated), recovery,
                         +[](gpointer data, GClosure*) { delete static_cast<Recovery*>(data); }, GConnectFlags(0));
+  // The first handler owns the record; the view drops both handlers together.
+  g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), recovery);
 }
 
 }  // namespace sash::gtk

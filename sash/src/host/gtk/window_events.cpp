@@ -3,6 +3,7 @@
 #include "app_window.hpp"
 #include "gtk_host.hpp"
 #include "sash/events/event_hub.hpp"
+#include "unload_checks.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -104,7 +105,10 @@ gboolean WindowEventWatch::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   if (self->close_held_) return FALSE;
   const bool hold = sink(self->window_).report(self->window_.source(), events::close_requested());
   self->close_held_ = hold;
-  return hold ? TRUE : FALSE;
+  if (hold) return TRUE;
+  // The page's unload checks come next; the view's close then ends the window.
+  WebKitWebView* view = self->window_.view();
+  return view && close_after_unload_checks(view) ? TRUE : FALSE;
 }
 
 void WindowEventWatch::forget_listeners() {

@@ -1,0 +1,264 @@
+// What keeps a user's work when things go wrong around the page: closing the
+// window asks the page first, a second launch hands over to the running copy,
+// links for other programs leave the page where it was, and typing is
+// spell-checked.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "harness/display.hpp"
+#include "harness/page_server.hpp"
+#include "harness/session_bus.hpp"
+#include "harness/shell.hpp"
+#include "harness/wait.hpp"
+#include "harness/window_driver.hpp"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string read(const fs::path& path) {
+  std::ostringstream text;
+  text << std::ifstream(path, std::ios::binary).rdbuf();
+  return text.str();
+}
+
+// A notes page: what is typed is reported as it changes, and leaving with
+// unsaved text makes the engine ask.
+const char* kNotesPage = R"(<title>Notes</title>
+  <textarea id="note" style="position:fixed;left:0;top:0;width:100%;height:100%;font-size:40px"></textarea>
+  <script>
+    const note = document.getElementById('note');
+    note.addEventListener('input', () => report('typed', note.value));
+    addEventListener('beforeunload', (e) => { if (note.value) { e.preventDefault(); e.returnValue = ''; } });
+    report('loaded', true);
+  </script>)";
+
+TEST(Closing, UnsavedTextMakesThePageAskStayKeepsItAndLeaveEndsWithZero) {
+  Display display(/*with_window_manager=*/true);
+  park_pointer(display);
+  PageServer server;
+  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + kNotesPage);
+  TempDir profile;
+  auto shell = start_shell(&display, {server.url("/vornaset"), profile.path()});
+  ASSERT_TRUE(server.next_report("loaded")) << shell->stderr_text();
+  auto window = WindowDriver::find(display, "Vornaset");
+  ASSERT_TRUE(window);
+  window->activate();
+  window->click(300, 200);
+  window->type("draft");
+  auto typed = server.next_report("typed");
+  while (typed && *typed != "draft") typed = server.next_report("typed");
+  ASSERT_TRUE(typed) << shell->stderr_text();
+
+  // The window manager's close: the page is asked, and Stay keeps the program and the text.
+  display.tool("wmctrl -c Vornaset");
+  auto question = WindowDriver::find(display, "Leave page?");
+  ASSERT_TRUE(question) << shell->stderr_text();
+  question->activate();
+  question->keys("alt+s");
+  ASSERT_TRUE(eventually([&] { return !find_window(display, "Leave page?"); }));
+  EXPECT_TRUE(shell->running()) << shell->stderr_text();
+  window->activate();
+  window->click(300, 200);
+  window->keys("End");
+  window->type(" more");
+  typed = server.next_report("typed");
+  while (typed && *typed != "draft more") typed = server.next_report("typed");
+  ASSERT_TRUE(typed) << "the text did not survive: " << shell->stderr_text();
+
+  // Asked again; Leave ends the program as a normal close.
+  display.tool("wmctrl -c Vornaset");
+  question = WindowDriver::find(display, "Leave page?");
+  ASSERT_TRUE(question) << shell->stderr_text();
+  question->activate();
+  question->keys("alt+l");
+  EXPECT_EQ(shell->wait(60s), 0) << shell->stderr_text();
+}
+
+// The page reports what it finds stored, writes one value before a second
+// launch and one when it gets the focus back, and reports focus and blur.
+const char* kStoragePage = R"(<script>
+  const stored = {before: localStorage.getItem('before'), after: localStorage.getItem('after')};
+  localStorage.setItem('before', 'written before the second launch');
+  addEventListener('focus', () => {
+    localStorage.setItem('after', 'written after it');
+    report('focus', true);
+  });
+  addEventListener('blur', () => report('blur', true));
+  report('loaded', stored);
+</script>)";
+
+TEST(SecondLaunch, HandsOverToTheRunningCopyWhichComesForwardAndKeepsItsData) {
+  SessionBus bus;
+  Display display(/*with_window_manager=*/true);
+  park_pointer(display);
+  PageServer server;
+  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + kStoragePage);
+  TempDir data;
+  ShellOptions options{server.url("/vornaset"), data.path()};
+  options.session_bus = bus.address();
+  auto first = start_shell(&display, options);
+  auto loaded = server.next_report("loaded");
+  ASSERT_TRUE(loaded) << first->stderr_text();
+  auto window = WindowDriver::find(display, "Vornaset");
+  ASSERT_TRUE(window);
+  display.tool("timeout 30 xdotool windowminimize --sync " + window->id());
+  ASSERT_TRUE(server.next_report("blur")) << first->stderr_text();
+
+  auto second = start_shell(&display, options);
+  EXPECT_EQ(second->wait(60s), 0) << second->stderr_text();
+  EXPECT_NE(second->stderr_text().find("already running"), std::string::npos) << second->stderr_text();
+  // The running copy came forward: its page has the focus, and it kept running.
+  ASSERT_TRUE(server.next_report("focus")) << first->stderr_text();
+  EXPECT_TRUE(first->running());
+
+  display.tool("wmctrl -c Vornaset");
+  ASSERT_EQ(first->wait(60s), 0) << first->stderr_text();
+  auto again = start_shell(&display, options);
+  loaded = server.next_report("loaded");
+  ASSERT_TRUE(loaded) << again->stderr_text();
+  EXPECT_EQ((*loaded)["before"], "written before the second launch");
+  EXPECT_EQ((*loaded)["after"], "written after it");
+}
+
+TEST(SecondLaunch, WithoutASessionBusTheProfileFolderStillAllowsOneCopy) {
+  Display display;
+  PageServer server;
+  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() +
+                               "<script>report('loaded', true)</script>");
+  TempDir data;
+  auto first = start_shell(&display, {server.url("/vornaset"), data.path()});
+  ASSERT_TRUE(server.next_report("loaded")) << first->stderr_text();
+  auto second = start_shell(&display, {server.url("/vornaset"), data.path()});
+  EXPECT_EQ(second->wait(60s), 0) << second->stderr_text();
+  EXPECT_NE(second->stderr_text().find("is already running with the profile folder " +
+                                       (data.path() / "com.vornaset.app").string()),
+            std::string::npos)
+      << second->stderr_text();
+  EXPECT_TRUE(first->running());
+  // Another profile folder is another user's: it runs.
+  TempDir other;
+  auto third = start_shell(&display, {server.url("/vornaset"), other.path()});
+  EXPECT_TRUE(server.next_report("loaded")) << third->stderr_text();
+}
+
+// A desktop whose mail program is a recorder: the test's own XDG folders
+// register it for mailto: links.
+struct MailDesktop {
+  TempDir root;
+  fs::path opened = root.path() / "opened.txt";
+  fs::path data = root.path() / "data";
+  fs::path config = root.path() / "config";
+  MailDesktop() {
+    fs::create_directories(data / "applications");
+    fs::create_directories(config);
+    const fs::path recorder = root.path() / "record-link";
+    std::ofstream(recorder) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+    fs::permissions(recorder, fs::perms::owner_all);
+    std::ofstream(data / "applications" / "recorder.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Mail Recorder\nExec=" << recorder.string()
+        << " %u\nMimeType=x-scheme-handler/mailto;\n";
+    std::ofstream(config / "mimeapps.list") << "[Default Applications]\nx-scheme-handler/mailto=recorder.desktop\n";
+  }
+};
+
+TEST(DesktopLinks, AMailtoLinkGoesToTheDesktopsProgramAndThePageStays) {
+  Display display(/*with_window_manager=*/true);
+  park_pointer(display);
+  MailDesktop desktop;
+  PageServer server;
+  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(
+    <style>a, button { display: block; width: 100%; height: 150px; font-size: 30px; margin: 0; }</style>
+    <a id="mail" href="mailto:ada@example.com?subject=Hello">Write to Ada</a>
+    <a id="odd" href="no-such-program-xyz:thing">Nothing opens this</a>
+    <button id="alive">Still here?</button>
+    <script>
+      const page = Math.random();
+      document.getElementById('alive').onclick = () => report('alive', page);
+      report('loaded', page);
+    </script>)");
+  ShellOptions options{server.url("/vornaset"), desktop.data};
+  options.env = {{"XDG_CONFIG_HOME", desktop.config.string()}};
+  auto shell = start_shell(&display, options);
+  auto loaded = server.next_report("loaded");
+  ASSERT_TRUE(loaded) << shell->stderr_text();
+  auto window = WindowDriver::find(display, "Vornaset");
+  ASSERT_TRUE(window);
+  window->activate();
+
+  // A scheme no program handles: a notice, closed with Enter.
+  window->click(300, 225);
+  auto notice = WindowDriver::find(display, "Open link?");
+  ASSERT_TRUE(notice) << shell->stderr_text();
+  notice->activate();
+  notice->keys("Return");
+  ASSERT_TRUE(eventually([&] { return !find_window(display, "Open link?"); }));
+
+  // The mail link: asked, then handed to the recorder.
+  window->activate();
+  window->click(300, 75);
+  auto question = WindowDriver::find(display, "Open link?");
+  ASSERT_TRUE(question) << shell->stderr_text();
+  question->activate();
+  question->keys("alt+o");
+  ASSERT_TRUE(eventually([&] { return fs::exists(desktop.opened) && !read(desktop.opened).empty(); }))
+      << shell->stderr_text();
+  EXPECT_EQ(read(desktop.opened), "mailto:ada@example.com?subject=Hello\n");
+
+  // The same document is still there.
+  window->activate();
+  window->click(300, 375);
+  auto alive = server.next_report("alive");
+  ASSERT_TRUE(alive) << shell->stderr_text();
+  EXPECT_EQ(*alive, *loaded);
+  EXPECT_FALSE(server.next_report("loaded", 1s)) << "the page was loaded again";
+}
+
+TEST(Spelling, AMisspelledWordInATextareaIsMarked) {
+  Display display(/*with_window_manager=*/true);
+  park_pointer(display);
+  PageServer server;
+  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(
+    <style>body { margin: 0; background: #fff; }
+      textarea { width: 100%; height: 300px; font: 48px sans-serif; color: #000; background: #fff; border: 0;
+                 outline: none; caret-color: transparent; }</style>
+    <textarea id="text" spellcheck="true"></textarea>
+    <script>
+      const text = document.getElementById('text');
+      text.addEventListener('input', () => report('typed', text.value));
+      report('loaded', true);
+    </script>)");
+  TempDir profile;
+  auto shell = start_shell(&display, {server.url("/vornaset"), profile.path()});
+  ASSERT_TRUE(server.next_report("loaded")) << shell->stderr_text();
+  auto window = WindowDriver::find(display, "Vornaset");
+  ASSERT_TRUE(window);
+  window->activate();
+  window->click(300, 100);
+  window->type("Thiss ");
+  auto typed = server.next_report("typed");
+  while (typed && *typed != "Thiss ") typed = server.next_report("typed");
+  ASSERT_TRUE(typed) << shell->stderr_text();
+
+  // Black text on white: red under the word is the spelling mark.
+  const auto red_pixels = [&] {
+    const auto picture = window->capture(profile.path() / "spelling.png");
+    int red = 0;
+    for (int y = 0; y < std::min(picture.height, 300); ++y)
+      for (int x = 0; x < std::min(picture.width, 600); ++x) {
+        const auto p = picture.at(x, y);
+        if (p.r > 150 && p.g < 110 && p.b < 110) ++red;
+      }
+    return red;
+  };
+  EXPECT_TRUE(eventually([&] { return red_pixels() > 5; }, 30s)) << shell->stderr_text();
+}
+
+}  // namespace
+}  // namespace e2e
