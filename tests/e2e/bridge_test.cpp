@@ -331,17 +331,13 @@ TEST_P(BridgeOn, AReloadWhileACallRunsGetsNoStaleReply) {
   ASSERT_TRUE(done) << shell->stderr_text();
   ASSERT_TRUE(done->contains("released")) << *done;
   EXPECT_EQ(done->at("again"), "Hello, again! You've been greeted from C++!");
-  if (transport().script_reply) {
-    // The call ran once, and its answer went nowhere: the web process drops
-    // an answer that arrives after its document is gone.
-    EXPECT_EQ(done->at("released"), 1);
-    EXPECT_FALSE(server.next_report("stale", 1s));
-  }
-  // On the other transports a reply is a script that looks the callback up by
-  // name in whatever document is there. Worse, on the endpoint the reload
-  // cancels the held fetch while the old document still runs, and the
-  // transport takes that for a failed endpoint and sends the call again by
-  // message: it is held twice, and its second answer finds the new document.
+  // The call's answer went nowhere: the web process drops an answer that
+  // arrives after its document is gone, on every transport. (On the endpoint
+  // the reload cancels the held fetch while the old document still runs, and
+  // the transport takes that for a failed endpoint and sends the call again by
+  // message: it is held twice, and both answers are the old document's.)
+  if (transport().script_reply || transport().blocks_endpoint) EXPECT_EQ(done->at("released"), 1);
+  EXPECT_FALSE(server.next_report("stale", 1s));
   EXPECT_EQ(shell->stderr_text(), "");
 }
 

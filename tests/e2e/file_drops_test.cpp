@@ -36,6 +36,8 @@ if (location.protocol === 'sash:') {
       log.push(e.event);
       report('event', {event: e.event, payload: e.payload, log: log.slice()});
     }, {target: {kind: 'Window', label: 'main'}}))).then(() => report('ready', {}), (e) => report('ready', {error: String(e)}));
+    // A call that stays open for as long as the page lives.
+    window.__SASH__.core.invoke('test_hold');
   });
 }
 )";
@@ -59,6 +61,7 @@ class FileDrops : public testing::Test {
     park_pointer(display_);
     ShellOptions options{kPage, profile_.path()};
     options.probe_script = probe(server_);
+    options.extra_args = {"--held-calls", "yes"};
     shell_ = start_shell(&display_, options);
     auto ready = server_.next_report("ready");
     ASSERT_TRUE(ready) << shell_->stderr_text();
@@ -159,6 +162,24 @@ TEST_F(FileDrops, ACancelledDragReportsLeave) {
   auto left = next_event(server_, "sash://drag-leave");
   ASSERT_TRUE(left) << shell_->stderr_text();
   EXPECT_EQ(left->at("payload"), nullptr);
+}
+
+// The window closed under a drag, with a call still open and listeners
+// live: every handler of the window goes with it (a late signal would reach
+// freed memory, which the sanitizer run reports), and the program ends as
+// for any close.
+TEST_F(FileDrops, ClosingTheWindowDuringADragEndsCleanly) {
+  TempDir files;
+  const auto file = files.path() / "a.txt";
+  std::ofstream(file) << "x\n";
+  gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+  auto source = drag_from({"--uri", uri});
+  g_free(uri);
+  ASSERT_TRUE(wait_for_enter()) << shell_->stderr_text();
+  display_.tool("wmctrl -c Vornaset");
+  EXPECT_EQ(shell_->wait(60s), 0) << shell_->stderr_text();
+  move_to(650, 300);
+  release();
 }
 
 }  // namespace

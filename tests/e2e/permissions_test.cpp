@@ -35,6 +35,7 @@ const char* kNotifyingPage = R"(<script>
   }), {once: true});</script>)";
 
 const char* kLocatingPage = R"(<script>
+  navigator.permissions.query({name: 'geolocation'}).then(s => report('query', s.state));
   navigator.geolocation.getCurrentPosition(() => report('located', 'position'), e => report('located', e.code));
 </script>)";
 
@@ -150,6 +151,12 @@ TEST(Permissions, ADenialIsRememberedAndEscapeDecidesNothing) {
   const auto kept = json::parse(read(data.path() / "com.vornaset.app" / "permissions.json"), nullptr, false);
   EXPECT_EQ(kept["origins"][server.origin()]["geolocation"], "deny") << kept.dump();
   Session again(display, server, data.path(), bus.address(), "/vornaset");
+  // A page may ask what it would be told: the remembered answer. (The two
+  // runs above asked too; their answers depend on when the question closed.)
+  for (int run = 0; run < 2; ++run) ASSERT_TRUE(server.next_report("query"));
+  auto query = server.next_report("query");
+  ASSERT_TRUE(query) << again.shell->stderr_text();
+  EXPECT_EQ(*query, "denied");
   auto located = server.next_report("located", std::chrono::seconds(120));
   ASSERT_TRUE(located) << again.shell->stderr_text()
                        << (find_window(display, "Permission request") ? "asked again" : "no question either");

@@ -7,6 +7,7 @@
 #include "harness/display.hpp"
 #include "harness/page_server.hpp"
 #include "harness/shell.hpp"
+#include "harness/wait.hpp"
 
 namespace e2e {
 namespace {
@@ -14,19 +15,13 @@ namespace {
 using namespace std::chrono_literals;
 
 std::optional<WindowGeometry> wait_for_window(const Display& display, const std::string& title) {
-  for (int i = 0; i < 1500; ++i) {
-    if (auto window = find_window(display, title)) return window;
-    std::this_thread::sleep_for(20ms);
-  }
-  return std::nullopt;
+  std::optional<WindowGeometry> window;
+  eventually([&] { return (window = find_window(display, title)).has_value(); });
+  return window;
 }
 
 bool wait_until_gone(const Display& display, const std::string& title) {
-  for (int i = 0; i < 1500; ++i) {
-    if (!find_window(display, title)) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
+  return eventually([&] { return !find_window(display, title); });
 }
 
 // A sign-in popup on another origin hands its result to the opener, which

@@ -173,6 +173,41 @@ TEST(WindowEvents, AListeningPageHoldsTheCloseUntilTheUserAsksAgain) {
   EXPECT_EQ(shell->wait(60s), 0) << shell->stderr_text();
 }
 
+// A page the user comes back to (Back after following a link) still holds the close.
+TEST(WindowEvents, APageComeBackToStillHoldsTheClose) {
+  Display display(/*with_window_manager=*/true);
+  PageServer server;
+  TempDir profile;
+  ShellOptions options{kPage, profile.path()};
+  // Listens, then leaves for another page once; that page goes back.
+  options.probe_script = server.report_function() + R"(
+if (location.protocol === 'sash:') {
+  window.addEventListener('pageshow', (e) => report('shown', {persisted: e.persisted, search: location.search}));
+  window.addEventListener('load', () => {
+    window.__SASH__.event.listen('sash://close-requested', (e) => report('event', {event: e.event}),
+                                 {target: {kind: 'Window', label: 'main'}})
+      .then(() => report('ready', {search: location.search}))
+      .then(() => {
+        if (location.search === '?away') history.back();
+        else if (!sessionStorage.getItem('left')) { sessionStorage.setItem('left', '1'); location.href = 'index.html?away'; }
+      });
+  });
+}
+)";
+  auto shell = start_shell(&display, options);
+  const auto at_start = [](const json& r) { return r.at("search") == ""; };
+  ASSERT_TRUE(next_where(server, "shown", at_start)) << shell->stderr_text();
+  auto back = next_where(server, "shown", at_start);
+  ASSERT_TRUE(back) << shell->stderr_text();
+  // Loaded anew, the page listens again before the user can close.
+  if (back->at("persisted") == false) ASSERT_TRUE(next_where(server, "ready", at_start)) << shell->stderr_text();
+
+  display.tool("wmctrl -c Vornaset");
+  ASSERT_TRUE(next_event(server, "sash://close-requested")) << shell->stderr_text();
+  EXPECT_TRUE(WindowDriver::find(display, "Vornaset", 5s));
+  EXPECT_TRUE(shell->running());
+}
+
 TEST(WindowEvents, WithoutAListenerTheFirstCloseEndsTheProgram) {
   Display display(/*with_window_manager=*/true);
   PageServer server;

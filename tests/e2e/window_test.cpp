@@ -5,6 +5,7 @@
 #include "harness/display.hpp"
 #include "harness/page_server.hpp"
 #include "harness/shell.hpp"
+#include "harness/wait.hpp"
 
 namespace e2e {
 namespace {
@@ -51,10 +52,7 @@ TEST(MainWindow, OpensAtItsSizeWithTheScriptsBeforeThePagesOwn) {
 
   // The page's own title never replaces the window's.
   std::optional<WindowGeometry> window;
-  for (int i = 0; i < 500 && !window; ++i) {
-    window = find_window(display, "Vornaset");
-    if (!window) std::this_thread::sleep_for(20ms);
-  }
+  eventually([&] { return (window = find_window(display, "Vornaset")).has_value(); }, 10s);
   ASSERT_TRUE(window) << display.tool("xwininfo -root -tree");
   EXPECT_EQ(window->width, 1200);
   EXPECT_EQ(window->height, 800);
@@ -118,6 +116,22 @@ TEST(MainWindow, CookiesAndStorageSurviveARestart) {
   EXPECT_TRUE(std::filesystem::is_directory(data_home.path() / "com.vornaset.app"));
 }
 
+// The entry's proxy carries the engine's requests: an address that no name
+// server knows is reached through a loopback server that plays the proxy.
+TEST(MainWindow, TheEntrysProxyCarriesThePagesRequests) {
+  Display display;
+  PageServer proxy;  // serves by path whatever host a request names
+  proxy.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() +
+                              "<script>report('loaded', location.href)</script>");
+  TempDir profile;
+  ShellOptions options{"http://vornaset.invalid/vornaset", profile.path()};
+  options.extra_args = {"--proxy", proxy.origin()};
+  auto shell = start_shell(&display, options);
+  auto loaded = proxy.next_report("loaded");
+  ASSERT_TRUE(loaded) << shell->stderr_text();
+  EXPECT_EQ(*loaded, "http://vornaset.invalid/vornaset");
+}
+
 TEST(MainWindow, PageCloseRemovesTheViewAndClosingTheWindowEndsWithZero) {
   Display display(/*with_window_manager=*/true);
   PageServer server;
@@ -178,8 +192,7 @@ TEST(MainWindow, APageOpensAPlainEngineWindowWhoseClosingKeepsTheProgram) {
 
   // The popup closed itself; the program goes on until its own window is closed.
   ASSERT_TRUE(server.next_report("popup-closed")) << shell->stderr_text();
-  for (int i = 0; i < 3000 && find_window(display, "Popup"); ++i) std::this_thread::sleep_for(20ms);
-  EXPECT_FALSE(find_window(display, "Popup"));
+  EXPECT_TRUE(eventually([&] { return !find_window(display, "Popup"); }));
   EXPECT_TRUE(shell->running());
   display.tool("wmctrl -c Vornaset");
   EXPECT_EQ(shell->wait(30s), 0) << shell->stderr_text();

@@ -8,16 +8,17 @@ std::string browser_args(const WindowConfig& entry, bool autoplay) {
       "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection "
       "--enable-features=RemoveRedirectionBitmap";
   if (autoplay) args += " --autoplay-policy=no-user-gesture-required";
-  if (entry.proxy_url) {
-    const Url& proxy = *entry.proxy_url;
-    const bool socks = proxy.scheme().starts_with("socks");
-    args += socks ? " --proxy-server=socks5://" : " --proxy-server=http://";
-    args += proxy.host();
-    // The switch always names a port; a default one is left out of the URL itself.
-    const std::uint16_t port = proxy.port().value_or(proxy.scheme() == "https" ? 443 : socks ? 1080 : 80);
-    args += ":" + std::to_string(port);
-  }
+  if (const auto proxy = proxy_server(entry)) args += " --proxy-server=" + *proxy;
   return args;
+}
+
+std::optional<std::string> proxy_server(const WindowConfig& entry) {
+  if (!entry.proxy_url) return std::nullopt;
+  const Url& proxy = *entry.proxy_url;
+  const bool socks = proxy.scheme().starts_with("socks");
+  // Always with a port; a default one is left out of the URL itself.
+  const std::uint16_t port = proxy.port().value_or(proxy.scheme() == "https" ? 443 : socks ? 1080 : 80);
+  return std::string(socks ? "socks5://" : "http://") + std::string(proxy.host()) + ":" + std::to_string(port);
 }
 
 bool allows_autoplay_without_gesture(const std::string& args) {

@@ -1,6 +1,7 @@
 // The program as end-to-end tests run it: Vornaset's own builder and compiled
 // context, with a few things only tests choose on the command line:
 //   --url <address>                the first window's address
+//   --proxy <address>              the first window's proxyUrl
 //   --probe <file>                 one more plugin page script, for the test to observe pages with
 //   --record-opens yes             the link opener records on standard output what it would open
 //   --fail random|thread|context   a start-up failure
@@ -168,6 +169,11 @@ int main(int argc, char** argv) {
     auto context = sash::generated_context();
     if (context && options["--transport"] == "scriptMessageReply")
       context->config.app.bridge_transport = sash::BridgeTransport::script_message_reply;
+    if (context && !options["--proxy"].empty()) {
+      auto proxy = sash::Url::parse(options["--proxy"]);
+      if (!proxy) return sash::fail("--proxy: " + proxy.error());
+      context->config.app.windows.at(0).proxy_url = *proxy;
+    }
     if (context && !url.empty()) {
       auto parsed = sash::Url::parse(url);
       if (!parsed) return sash::fail("--url: " + parsed.error());

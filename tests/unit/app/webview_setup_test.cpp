@@ -44,7 +44,9 @@ TEST(BrowserArgs, ProxyByKind) {
     WindowConfig entry;
     entry.proxy_url = *Url::parse(c.proxy);
     EXPECT_EQ(browser_args(entry, true), autoplay + c.suffix) << c.proxy;
+    EXPECT_EQ(" --proxy-server=" + proxy_server(entry).value_or("none"), c.suffix) << c.proxy;
   }
+  EXPECT_EQ(proxy_server(WindowConfig{}), std::nullopt);
 }
 
 TEST(LanguageTag, FromLocaleNames) {

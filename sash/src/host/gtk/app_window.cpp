@@ -30,6 +30,10 @@ void apply_settings(WebKitSettings* settings, const WindowConfig& entry) {
   webkit_settings_set_enable_javascript(settings, !entry.javascript_disabled);
   if (entry.user_agent) webkit_settings_set_user_agent(settings, entry.user_agent->c_str());
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  // A page restored from the back-forward cache keeps its script state but not
+  // its event listeners, which the host forgets at every new document: Back
+  // loads the page anew, so it listens (and can hold a close) again.
+  webkit_settings_set_enable_page_cache(settings, FALSE);
   // Pages may open windows of their own (they open as plain engine windows).
   webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
   // What the engine's argument string means, applied through settings here.
@@ -64,13 +68,13 @@ Result<std::unique_ptr<AppWindow>> AppWindow::create(GtkHost& host, WebEngine& e
 }
 
 AppWindow::~AppWindow() {
-  events_.reset();  // its handlers go while the window still exists
-  // Popups keep the content manager alive after this window is gone.
-  if (content_) g_signal_handlers_disconnect_by_data(content_.get(), this);
-  if (window_) {
-    g_signal_handler_disconnect(window_, destroy_handler_);
-    gtk_widget_destroy(GTK_WIDGET(window_));
-  }
+  // Every handler goes before this object does, whatever still holds the
+  // window or the view (a popup keeps its opener's view alive, a signal may
+  // come late); a GTK-destroyed window gets here from its destroy signal.
+  events_.reset();
+  view_handlers_.clear();
+  destroy_handler_.disconnect();
+  if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
 Result<void> AppWindow::build_window(IconView default_icon) {
@@ -127,12 +131,12 @@ Result<void> AppWindow::build_window(IconView default_icon) {
   }
   follow_theme(window_, entry_.theme);
 
-  destroy_handler_ = g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+  destroy_handler_ = connect(window_, "destroy", +[](GtkWidget*, gpointer data) {
     auto* self = static_cast<AppWindow*>(data);
     self->window_ = nullptr;
     self->view_ = nullptr;
     self->host_.window_destroyed(self->entry_.label);  // deletes self
-  }), this);
+  }, this);
   return {};
 }
 

@@ -6,11 +6,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sash/util/glib_ptr.hpp"
 #include "sash/call.hpp"
 #include "sash/config/config.hpp"
 #include "sash/result.hpp"
+#include "signal_connection.hpp"
 #include "window_events.hpp"
 
 namespace sash::gtk {
@@ -51,7 +53,8 @@ class AppWindow {
   WebKitWebView* view_ = nullptr;       // owned by window_ while it is its child
   GObjectPtr<WebKitUserContentManager> content_;
   std::unique_ptr<WindowEventWatch> events_;  // window events and the held close
-  gulong destroy_handler_ = 0;
+  std::vector<SignalConnection> view_handlers_;  // the view's signals this window answers
+  SignalConnection destroy_handler_;
 };
 
 }  // namespace sash::gtk

@@ -37,20 +37,19 @@ std::vector<std::string> file_paths(const std::vector<std::string>& uris) {
 FileDrops::FileDrops(AppWindow& window, WebKitWebView* view) : window_(window), view_(view) {
   // Connected before the engine's own handlers run (they are class handlers),
   // so a drag from outside never reaches the page.
-  g_signal_connect(view, "drag-motion", G_CALLBACK(on_motion), this);
-  g_signal_connect(view, "drag-leave", G_CALLBACK(on_leave), this);
-  g_signal_connect(view, "drag-drop", G_CALLBACK(on_drop), this);
-  g_signal_connect(view, "drag-data-received", G_CALLBACK(on_data), this);
+  handlers_.push_back(connect(view, "drag-motion", on_motion, this));
+  handlers_.push_back(connect(view, "drag-leave", on_leave, this));
+  handlers_.push_back(connect(view, "drag-drop", on_drop, this));
+  handlers_.push_back(connect(view, "drag-data-received", on_data, this));
 }
 
 FileDrops::~FileDrops() {
   if (pending_leave_) g_source_remove(pending_leave_);
-  if (window_.view() == view_) g_signal_handlers_disconnect_by_data(view_, this);
 }
 
 void FileDrops::reset() {
   state_ = State::idle;
-  context_ = nullptr;
+  context_.reset();
   paths_.clear();
 }
 
@@ -67,9 +66,9 @@ gboolean FileDrops::on_motion(GtkWidget* widget, GdkDragContext* context, gint x
     g_source_remove(self->pending_leave_);
     self->pending_leave_ = 0;
   }
-  if (context != self->context_) {
+  if (context != self->context_.get()) {
     self->reset();
-    self->context_ = context;
+    self->context_ = retain(context);
   }
   const int scale = gtk_widget_get_scale_factor(widget);
   self->position_ = {x * scale, y * scale};
@@ -108,7 +107,7 @@ gboolean FileDrops::leave_later(gpointer data) {
 
 void FileDrops::on_leave(GtkWidget*, GdkDragContext* context, guint, gpointer data) {
   auto* self = static_cast<FileDrops*>(data);
-  if (context != self->context_ || self->state_ == State::dropping) return;
+  if (context != self->context_.get() || self->state_ == State::dropping) return;
   // GTK sends a leave right before every drop: only a leave that no drop
   // follows is one.
   if (!self->pending_leave_) self->pending_leave_ = g_idle_add(leave_later, self);
@@ -121,7 +120,7 @@ gboolean FileDrops::on_drop(GtkWidget* widget, GdkDragContext* context, gint x, 
     g_source_remove(self->pending_leave_);
     self->pending_leave_ = 0;
   }
-  if (context != self->context_ || self->state_ != State::files) {
+  if (context != self->context_.get() || self->state_ != State::files) {
     gtk_drag_finish(context, FALSE, FALSE, time);
     self->reset();
     return TRUE;
@@ -137,7 +136,7 @@ gboolean FileDrops::on_drop(GtkWidget* widget, GdkDragContext* context, gint x, 
 void FileDrops::on_data(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint,
                         guint time, gpointer data) {
   auto* self = static_cast<FileDrops*>(data);
-  if (!from_outside(context) || context != self->context_) return;
+  if (!from_outside(context) || context != self->context_.get()) return;
   // The engine must not see it either.
   g_signal_stop_emission_by_name(widget, "drag-data-received");
   std::vector<std::string> uris;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "sash/areas/window_queries.hpp"
+#include "sash/util/glib_ptr.hpp"
+#include "signal_connection.hpp"
 
 namespace sash::gtk {
 
@@ -43,10 +45,12 @@ class FileDrops {
   WebKitWebView* view_;
   enum class State { idle, asking, files, no_files, dropping };
   State state_ = State::idle;
-  GdkDragContext* context_ = nullptr;  // the drag being followed (not owned)
+  // The drag being followed, held so that a later drag cannot reuse its address.
+  GObjectPtr<GdkDragContext> context_;
   std::vector<std::string> paths_;
   PhysicalPosition position_;
   guint pending_leave_ = 0;
+  std::vector<SignalConnection> handlers_;
 };
 
 }  // namespace sash::gtk

@@ -4,6 +4,7 @@
 
 #include "app_window.hpp"
 #include "large_blocks.hpp"
+#include "sash/app/browser_args.hpp"
 #include "single_instance.hpp"
 #include "sash/events/event_hub.hpp"
 #include "sash/host/gtk.hpp"
@@ -58,6 +59,11 @@ Result<void> GtkHost::create_window(const WindowConfig& entry) {
     auto engine = WebEngine::create(config_, entry, *this);
     if (!engine) return Error{engine.error()};
     engine_ = std::move(*engine);
+  } else if (proxy_server(entry) != engine_->proxy()) {
+    // The proxy belongs to the engine's network session, which all views share.
+    return fail("window `" + entry.label + "` names the proxy " + proxy_server(entry).value_or("(none)") +
+                " but the windows made before it use " + engine_->proxy().value_or("none") +
+                "; every window must name the same proxyUrl");
   }
   auto window = AppWindow::create(*this, *engine_, entry, default_icon_);
   if (!window) return Error{window.error()};

@@ -17,26 +17,28 @@
 namespace sash::gtk {
 namespace {
 
-void send_reply(WebKitWebView* view, bridge::PageReply reply) {
+void send_reply(WebKitWebView* view, guint32 document, bridge::PageReply reply) {
   auto* json = new std::string(std::move(reply.json));
   // With the text's own terminating NUL, so the extension reads it in place.
   GVariant* text = g_variant_new_from_data(G_VARIANT_TYPE_BYTESTRING, json->c_str(), json->size() + 1, TRUE,
                                            [](gpointer data) { delete static_cast<std::string*>(data); }, json);
   webkit_web_view_send_message_to_page(
-      view, webkit_user_message_new(posted_messages::kReplyMessage, g_variant_new("(u@ay)", reply.id, text)), nullptr,
-      nullptr, nullptr);
+      view, webkit_user_message_new(posted_messages::kReplyMessage, g_variant_new("(uu@ay)", document, reply.id, text)),
+      nullptr, nullptr, nullptr);
 }
 
 // The message comes from the view's own page, and only the extension sends
 // it, so anything unreadable is dropped. The answer goes to the view, if it
-// still has one.
+// still has one, for the document that posted the call (the extension drops
+// it when the view shows another by then).
 gboolean post_received(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
   if (g_strcmp0(webkit_user_message_get_name(message), posted_messages::kPostMessage) != 0) return FALSE;
   GVariant* parameters = webkit_user_message_get_parameters(message);
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(posted_messages::kPostType))) return TRUE;
   const char* address = nullptr;
   GVariant* bytes = nullptr;
-  g_variant_get(parameters, "(&s@ay)", &address, &bytes);
+  guint32 document = 0;
+  g_variant_get(parameters, "(&s@ayu)", &address, &bytes, &document);
   const GVariantPtr owner(bytes);
   auto page = Url::parse(address);
   if (!page) return TRUE;
@@ -46,12 +48,12 @@ gboolean post_received(WebKitWebView*, WebKitUserMessage* message, gpointer data
   const std::string label = self->label();
   GtkHost* host = self->host();
   host->services().receive_message(
-      self->source(), std::string(text ? text : "", size), *page, [host, label](MessageAnswer answer) {
-        run_on_main_thread([host, label, answer = std::move(answer)]() mutable {
+      self->source(), std::string(text ? text : "", size), *page, [host, label, document](MessageAnswer answer) {
+        run_on_main_thread([host, label, document, answer = std::move(answer)]() mutable {
           AppWindow* window = host->window(label);
           if (!window || !window->view()) return;
           if (auto* reply = std::get_if<bridge::PageReply>(&answer))
-            send_reply(window->view(), std::move(*reply));
+            send_reply(window->view(), document, std::move(*reply));
           else
             window->evaluate(bridge::console_error_script(std::get<bridge::ConsoleError>(answer).text));
         });
@@ -62,7 +64,7 @@ gboolean post_received(WebKitWebView*, WebKitUserMessage* message, gpointer data
 }  // namespace
 
 void AppWindow::connect_message_transport() {
-  g_signal_connect(view_, "user-message-received", G_CALLBACK(post_received), this);
+  view_handlers_.push_back(connect(view_, "user-message-received", post_received, this));
 }
 
 }  // namespace sash::gtk

@@ -81,7 +81,7 @@ gboolean message_received(WebKitWebView*, WebKitUserMessage* message, gpointer d
 void AppWindow::connect_reply_transport() {
   // Messages of the view's own pages only: a popup is a view of its own, and
   // its pages never get the call function.
-  g_signal_connect(view_, "user-message-received", G_CALLBACK(message_received), this);
+  view_handlers_.push_back(connect(view_, "user-message-received", message_received, this));
 }
 
 }  // namespace sash::gtk

@@ -60,10 +60,10 @@ void keep_zoom(GObject* view, GParamSpec*, gpointer) {
 }  // namespace
 
 void AppWindow::connect_view_signals() {
-  g_signal_connect(view_, "decide-policy", G_CALLBACK(decide_policy), this);
-  g_signal_connect(view_, "load-changed", G_CALLBACK(load_changed), this);
-  g_signal_connect(view_, "close", G_CALLBACK(close_view), this);
-  g_signal_connect(view_, "create", G_CALLBACK(create_popup), this);
+  view_handlers_.push_back(connect(view_, "decide-policy", decide_policy, this));
+  view_handlers_.push_back(connect(view_, "load-changed", load_changed, this));
+  view_handlers_.push_back(connect(view_, "close", close_view, this));
+  view_handlers_.push_back(connect(view_, "create", create_popup, this));
   connect_message_transport();
   ask_before_granting(view_);
   ask_before_leaving(view_);

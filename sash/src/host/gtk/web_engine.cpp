@@ -4,6 +4,7 @@
 #include "downloads.hpp"
 #include "permission_prompts.hpp"
 #include "scheme_handlers.hpp"
+#include "sash/app/browser_args.hpp"
 #include "sash/app/language_tag.hpp"
 #include "sash/app/profile_folder.hpp"
 #include "sash/app/spelling_languages.hpp"
@@ -50,6 +51,13 @@ Result<std::unique_ptr<WebEngine>> WebEngine::create(const Config& config, const
     } else {
       engine->data_ = adopt(webkit_website_data_manager_new(nullptr));
     }
+  }
+  engine->proxy_ = proxy_server(first_entry);
+  if (engine->proxy_) {
+    WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(engine->proxy_->c_str(), nullptr);
+    webkit_website_data_manager_set_network_proxy_settings(engine->data_.get(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
+                                                           proxy);
+    webkit_network_proxy_settings_free(proxy);
   }
   engine->context_ = adopt(webkit_web_context_new_with_website_data_manager(engine->data_.get()));
   auto extension_folder = web_extension_folder();

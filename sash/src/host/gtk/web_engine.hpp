@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app_pages.hpp"
 #include "sash/util/glib_ptr.hpp"
@@ -29,11 +30,14 @@ class WebEngine {
                                                    GtkHost& host);
   WebKitWebContext* context() const { return context_.get(); }
   AppPages& app_pages() { return *app_pages_; }
+  // The network proxy every view of the run goes through (one per engine).
+  const std::optional<std::string>& proxy() const { return proxy_; }
 
  private:
   GObjectPtr<WebKitWebsiteDataManager> data_;
   GObjectPtr<WebKitWebContext> context_;
   std::unique_ptr<AppPages> app_pages_;
+  std::optional<std::string> proxy_;
 };
 
 }  // namespace sash::gtk

@@ -22,31 +22,24 @@ Theme desktop_theme() {
 
 WindowEventWatch::WindowEventWatch(AppWindow& window) : window_(window) {
   GtkWindow* gtk_window = window.gtk_window();
-  g_signal_connect(gtk_window, "configure-event", G_CALLBACK(on_configure), this);
-  g_signal_connect(gtk_window, "notify::is-active", G_CALLBACK(on_active), this);
-  g_signal_connect(gtk_window, "notify::scale-factor", G_CALLBACK(on_scale), this);
-  g_signal_connect(gtk_window, "delete-event", G_CALLBACK(on_delete), this);
+  handlers_.push_back(connect(gtk_window, "configure-event", on_configure, this));
+  handlers_.push_back(connect(gtk_window, "notify::is-active", on_active, this));
+  handlers_.push_back(connect(gtk_window, "notify::scale-factor", on_scale, this));
+  handlers_.push_back(connect(gtk_window, "delete-event", on_delete, this));
   // A window with a theme of its own never changes theme.
   if (!window.entry().theme) {
     theme_ = desktop_theme();
-    settings_handler_ = g_signal_connect(gtk_settings_get_default(), "notify::gtk-application-prefer-dark-theme",
-                                         G_CALLBACK(on_dark_preference), this);
+    handlers_.push_back(
+        connect(gtk_settings_get_default(), "notify::gtk-application-prefer-dark-theme", on_dark_preference, this));
   }
   WebKitWebView* view = window.view();
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_load), this);
-  g_signal_connect(view, "close", G_CALLBACK(on_view_gone), this);
-  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_process_ended), this);
+  handlers_.push_back(connect(view, "load-changed", on_load, this));
+  handlers_.push_back(connect(view, "close", on_view_gone, this));
+  handlers_.push_back(connect(view, "web-process-terminated", on_process_ended, this));
   if (window.entry().drag_drop_enabled) drops_ = std::make_unique<FileDrops>(window, view);
 }
 
-WindowEventWatch::~WindowEventWatch() {
-  drops_.reset();
-  // The settings object outlives every window; the window's and the view's
-  // own handlers go with them.
-  if (settings_handler_) g_signal_handler_disconnect(gtk_settings_get_default(), settings_handler_);
-  if (GtkWindow* gtk_window = window_.gtk_window()) g_signal_handlers_disconnect_by_data(gtk_window, this);
-  if (WebKitWebView* view = window_.view()) g_signal_handlers_disconnect_by_data(view, this);
-}
+WindowEventWatch::~WindowEventWatch() = default;
 
 gboolean WindowEventWatch::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
   auto* self = static_cast<WindowEventWatch*>(data);

@@ -8,9 +8,11 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "sash/config/config.hpp"
 #include "file_drops.hpp"
+#include "signal_connection.hpp"
 #include "sash/areas/window_queries.hpp"
 
 namespace sash::gtk {
@@ -44,8 +46,8 @@ class WindowEventWatch {
   bool active_ = false;
   Theme theme_ = Theme::light;
   bool close_held_ = false;
-  gulong settings_handler_ = 0;
   std::unique_ptr<FileDrops> drops_;  // when the entry lets the host take file drops
+  std::vector<SignalConnection> handlers_;
 };
 
 // The desktop's light/dark preference as GTK holds it now.

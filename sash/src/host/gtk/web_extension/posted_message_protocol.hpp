@@ -2,13 +2,16 @@
 //
 // For each text the top document of an application page posts with
 // window.ipc.postMessage, the extension sends the page's own view kPostMessage:
-// the document's address, taken from the document itself, and the text (UTF-8,
-// as bytes, read in place).
+// the document's address, taken from the document itself, the text (UTF-8,
+// as bytes, read in place), and the document's number: the page counts the
+// documents its top frame has shown.
 //
-// For each reply, the host sends the page kReplyMessage: the callback's
-// identifier and the value's JSON text (UTF-8, as bytes that end in a NUL,
-// read in place). The extension hands both to the reply function of whatever
-// document the page shows by then, as a reply script evaluated there would.
+// For each reply, the host sends the page kReplyMessage: the number of the
+// document that posted the call, the callback's identifier and the value's
+// JSON text (UTF-8, as bytes that end in a NUL, read in place). The extension
+// hands both to that document's reply function; when the page shows another
+// document by then, the reply is dropped, so no other document (perhaps of
+// another origin) ever sees it.
 //
 // Neither message wants a reply.
 #pragma once
@@ -16,9 +19,9 @@
 namespace sash::gtk::posted_messages {
 
 inline constexpr const char* kPostMessage = "sash:post";
-inline constexpr const char* kPostType = "(say)";
+inline constexpr const char* kPostType = "(sayu)";
 
 inline constexpr const char* kReplyMessage = "sash:reply";
-inline constexpr const char* kReplyType = "(uay)";
+inline constexpr const char* kReplyType = "(uuay)";
 
 }  // namespace sash::gtk::posted_messages

@@ -11,8 +11,21 @@
 namespace sash::gtk::posted_messages {
 namespace {
 
-// The page's top frame, weakly held, under this key of the page object.
+// The page's top frame, weakly held, and the number of the document it
+// shows, under these keys of the page object.
 constexpr const char* kTopFrameKey = "sash-top-frame";
+constexpr const char* kDocumentKey = "sash-top-document";
+
+guint32 document_number(WebKitWebPage* page) {
+  return GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(page), kDocumentKey));
+}
+
+// What the post function of one document holds: its page, weakly, and the
+// document's number.
+struct Poster {
+  WeakRef page;
+  guint32 document;
+};
 
 // post(text). Variadic, like the call function of script replies: the engine
 // hands such a function its arguments as they are.
@@ -23,28 +36,31 @@ void post(GPtrArray* arguments, gpointer data) {
     return;
   }
   // Weakly held, since the function may outlive its page.
-  const GObjectPtr<WebKitWebPage> page = static_cast<WeakRef*>(data)->get<WebKitWebPage>();
+  auto* poster = static_cast<Poster*>(data);
+  const GObjectPtr<WebKitWebPage> page = poster->page.get<WebKitWebPage>();
   if (!page) return;
   const GCharPtr address = document_address(context);
   const GBytesPtr text(jsc_value_to_string_as_bytes(static_cast<JSCValue*>(g_ptr_array_index(arguments, 0))));
-  GVariant* parameters =
-      g_variant_new("(s@ay)", address.get(), g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, text.get(), TRUE));
+  GVariant* parameters = g_variant_new("(s@ayu)", address.get(),
+                                       g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, text.get(), TRUE),
+                                       poster->document);
   webkit_web_page_send_message_to_view(page.get(), webkit_user_message_new(kPostMessage, parameters), nullptr,
                                        nullptr, nullptr);
 }
 
-// What an evaluated reply script would do in the document the page shows
-// now: call its reply function with the identifier and the value, or, in a
-// document without the bridge, write a console warning. The value is parsed
-// as JSON, not compiled as a script.
+// What an evaluated reply script would do in the document that posted the
+// call, while the page still shows it: call its reply function with the
+// identifier and the value, or, in a document without the bridge, write a
+// console warning. The value is parsed as JSON, not compiled as a script.
 gboolean reply_received(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
   if (g_strcmp0(webkit_user_message_get_name(message), kReplyMessage) != 0) return FALSE;
   GVariant* parameters = webkit_user_message_get_parameters(message);
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(kReplyType))) return TRUE;
-  guint32 id = 0;
+  guint32 document = 0, id = 0;
   GVariant* json = nullptr;
-  g_variant_get(parameters, "(u@ay)", &id, &json);
+  g_variant_get(parameters, "(uu@ay)", &document, &id, &json);
   const GVariantPtr owner(json);
+  if (document != document_number(page)) return TRUE;  // its document has gone
   auto* top = static_cast<WeakRef*>(g_object_get_data(G_OBJECT(page), kTopFrameKey));
   const GObjectPtr<WebKitFrame> frame = top ? top->get<WebKitFrame>() : nullptr;
   if (!frame) return TRUE;  // no document to take it
@@ -78,9 +94,11 @@ void deliver_replies(WebKitWebPage* page) {
 void serve_top_document(JSCContext* context, WebKitWebPage* page, WebKitFrame* frame) {
   g_object_set_data_full(G_OBJECT(page), kTopFrameKey, new WeakRef(frame),
                          [](gpointer data) { delete static_cast<WeakRef*>(data); });
+  const guint32 document = document_number(page) + 1;
+  g_object_set_data(G_OBJECT(page), kDocumentKey, GUINT_TO_POINTER(document));
   const GObjectPtr<JSCValue> function = adopt(jsc_value_new_function_variadic(
-      context, nullptr, G_CALLBACK(post), new WeakRef(page), [](gpointer data) { delete static_cast<WeakRef*>(data); },
-      G_TYPE_NONE));
+      context, nullptr, G_CALLBACK(post), new Poster{WeakRef(page), document},
+      [](gpointer data) { delete static_cast<Poster*>(data); }, G_TYPE_NONE));
   // window.ipc takes it.
   leave_function(context, bridge::kPostFunction, function.get());
 }
