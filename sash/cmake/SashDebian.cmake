@@ -30,11 +30,16 @@ function(sash_debian_package target)
   if(NOT P_MAINTAINER MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
     message(FATAL_ERROR "sash_debian_package(${target}): MAINTAINER \"${P_MAINTAINER}\" is not \"Name <address>\"")
   endif()
+  # A machine without the Debian tools still builds the program; only the
+  # package target then stops, naming what is missing.
   foreach(tool IN ITEMS dpkg-deb dpkg-shlibdeps dpkg-gencontrol dpkg-architecture)
     string(MAKE_C_IDENTIFIER "SASH_${tool}" variable)
     find_program(${variable} ${tool} DOC "${tool} (Debian package dpkg-dev)")
     if(NOT ${variable})
-      message(FATAL_ERROR "sash_debian_package(${target}) needs ${tool}, from the Debian package dpkg-dev")
+      add_custom_target(${target}_deb
+        COMMAND "${CMAKE_COMMAND}" -E echo "The Debian package needs ${tool}, from the Debian package dpkg-dev."
+        COMMAND "${CMAKE_COMMAND}" -E false VERBATIM)
+      return()
     endif()
   endforeach()
   execute_process(COMMAND "${SASH_dpkg_architecture}" -qDEB_HOST_ARCH OUTPUT_VARIABLE arch

@@ -51,8 +51,9 @@ file(MAKE_DIRECTORY "${doc}")
 file(COPY_FILE "${COPYRIGHT}" "${doc}/copyright")
 # The changelog entry carries the build's date, or SOURCE_DATE_EPOCH's when set.
 string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+string(REGEX REPLACE "-[^-]*$" "" upstream "${VERSION}")
 file(WRITE "${WORK_DIR}/debian/changelog"
-     "${PACKAGE} (${VERSION}) unstable; urgency=medium\n\n  * ${TITLE} ${VERSION}.\n\n -- ${MAINTAINER}  ${date}\n")
+     "${PACKAGE} (${VERSION}) unstable; urgency=medium\n\n  * ${TITLE} ${upstream}.\n\n -- ${MAINTAINER}  ${date}\n")
 install_gzipped("${WORK_DIR}/debian/changelog" "${doc}/changelog.Debian.gz")
 if(MAN_PAGE)
   get_filename_component(man_name "${MAN_PAGE}" NAME)

@@ -100,7 +100,7 @@ TEST(DebPackage, LintianReportsNoErrorOrWarning) {
   EXPECT_FALSE(std::regex_search(output, std::regex("(^|\n)[EW]: "))) << output;
 }
 
-TEST(DebPackage, DesktopEntryValidatesAndNamesTheProgramAndIconsThePackageHolds) {
+TEST(DebPackage, DesktopFilesValidateAndNameTheProgramAndIconsThePackageHolds) {
   Unpacked unpacked;
   ASSERT_TRUE(unpacked.ok()) << unpacked.log();
   const fs::path entry_file = unpacked / ("usr/share/applications/" + std::string(IDENTIFIER) + ".desktop");
@@ -126,7 +126,10 @@ TEST(DebPackage, DesktopEntryValidatesAndNamesTheProgramAndIconsThePackageHolds)
     ++count;
   }
   EXPECT_GE(count, 2);
+  // Software centres read the metainfo only when it validates with the desktop entry it launches.
   EXPECT_TRUE(fs::is_regular_file(unpacked / ("usr/share/metainfo/" + std::string(IDENTIFIER) + ".metainfo.xml")));
+  auto [tree_status, tree] = run(std::string(APPSTREAMCLI) + " validate-tree --no-net " + quoted(unpacked.root().string()));
+  EXPECT_EQ(tree_status, 0) << tree;
   EXPECT_TRUE(fs::is_regular_file(unpacked / ("usr/share/man/man1/" + keys["Exec"] + ".1.gz")));
   EXPECT_TRUE(fs::is_regular_file(unpacked / ("usr/share/doc/" + std::string(PACKAGE_NAME) + "/copyright")));
   EXPECT_TRUE(fs::is_regular_file(unpacked / ("usr/share/doc/" + std::string(PACKAGE_NAME) + "/changelog.Debian.gz")));
