@@ -4,7 +4,7 @@
 #   sash_debian_package(<program target> CONFIG <sash.conf.json>
 #       MAINTAINER "<name> <address>" COPYRIGHT <machine-readable copyright file>
 #       [SUMMARY <one line>] [DESCRIPTION <paragraph>] [SECTION <section>]
-#       [RECOMMENDS <relation>...] [MAN_PAGE <page.1 or page.1.in>]
+#       [RECOMMENDS <relation>...] [MAN_PAGE <page.1 or page.1.in; else a short one>]
 #       [LINTIAN_OVERRIDES <file>] [COMPONENTS <install component>...] [OUTPUT_DIR <folder>])
 # adds the target <program target>_deb, which builds the program and writes
 # <OUTPUT_DIR>/<productName>_<version>-1_<arch>.deb (OUTPUT_DIR defaults to
@@ -17,6 +17,7 @@
 # relative to itself.
 include_guard(GLOBAL)
 include("${CMAKE_CURRENT_LIST_DIR}/SashAppIdentity.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/SashDesktop.cmake")
 set(SASH_DEBIAN_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/SashDebianBuild.cmake" CACHE INTERNAL "Sash's package builder")
 
 function(sash_debian_package target)
@@ -45,6 +46,12 @@ function(sash_debian_package target)
   execute_process(COMMAND "${SASH_dpkg_architecture}" -qDEB_HOST_ARCH OUTPUT_VARIABLE arch
                   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
+  set(strip "${CMAKE_STRIP}")
+  if(NOT strip)
+    find_program(SASH_STRIP strip DOC "strip (Debian package binutils)" REQUIRED)
+    set(strip "${SASH_STRIP}")
+  endif()
+
   sash_app_identity("${P_CONFIG}" ${target})
   # Debian orders a pre-release before its release only when it follows a tilde.
   string(REGEX REPLACE "^([0-9]+\\.[0-9]+\\.[0-9]+)-" "\\1~" upstream "${SASH_APP_VERSION}")
@@ -65,13 +72,19 @@ function(sash_debian_package target)
   if(NOT P_OUTPUT_DIR)
     set(P_OUTPUT_DIR "${CMAKE_BINARY_DIR}/package")
   endif()
-  set(man_page "")
-  if(P_MAN_PAGE)
-    get_filename_component(man_name "${P_MAN_PAGE}" NAME)
-    string(REGEX REPLACE "\\.in$" "" man_name "${man_name}")
-    set(man_page "${CMAKE_CURRENT_BINARY_DIR}/${target}_deb/${man_name}")
-    configure_file("${P_MAN_PAGE}" "${man_page}" @ONLY)
+  # Every program in /usr/bin has a manual page; without one of the
+  # application's own, a short one is made from the configuration.
+  if(NOT P_MAN_PAGE)
+    set(P_MAN_PAGE "${SASH_DESKTOP_TEMPLATES}/app.1.in")
   endif()
+  get_filename_component(man_name "${P_MAN_PAGE}" NAME)
+  if(man_name STREQUAL "app.1.in")
+    set(man_name "${SASH_APP_EXECUTABLE}.1")
+  endif()
+  string(REGEX REPLACE "\\.in$" "" man_name "${man_name}")
+  set(man_page "${CMAKE_CURRENT_BINARY_DIR}/${target}_deb/${man_name}")
+  string(TOUPPER "${SASH_APP_EXECUTABLE}" SASH_APP_EXECUTABLE_UPPER)
+  configure_file("${P_MAN_PAGE}" "${man_page}" @ONLY)
   string(JOIN ", " recommends ${P_RECOMMENDS})
   set(version "${upstream}-1")
   set(deb "${P_OUTPUT_DIR}/${package}_${version}_${arch}.deb")
@@ -84,7 +97,7 @@ function(sash_debian_package target)
                "LINTIAN_OVERRIDES=${P_LINTIAN_OVERRIDES}" "COMPONENTS=${P_COMPONENTS}" "TITLE=${SASH_APP_TITLE}"
                "BUILD_DIR=${CMAKE_BINARY_DIR}" "WORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/${target}_deb/work"
                "DEB=${deb}" "DPKG_DEB=${SASH_dpkg_deb}" "DPKG_SHLIBDEPS=${SASH_dpkg_shlibdeps}"
-               "DPKG_GENCONTROL=${SASH_dpkg_gencontrol}")
+               "DPKG_GENCONTROL=${SASH_dpkg_gencontrol}" "STRIP=${strip}")
     string(REGEX REPLACE "=.*$" "" name "${pair}")
     string(REGEX REPLACE "^[^=]*=" "" value "${pair}")
     string(REPLACE "\\" "\\\\" value "${value}")

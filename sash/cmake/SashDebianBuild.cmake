@@ -89,6 +89,14 @@ foreach(path IN LISTS files)
   file(READ "${path}" magic LIMIT 4 HEX)
   if(magic STREQUAL "7f454c46")
     list(APPEND elf_files "${path}")
+    # As dh_strip does: files installed as plain files (the web process
+    # extension) are not stripped by the install, and the compiler's notes
+    # are of no use in a package.
+    set(strip_args --remove-section=.comment --remove-section=.note)
+    if(path MATCHES "\\.so(\\.[0-9.]+)?$")
+      list(APPEND strip_args --strip-unneeded)
+    endif()
+    run("${STRIP}" ${strip_args} "${path}")
   endif()
   if(path MATCHES "/usr/s?bin/[^/]+$")
     file(CHMOD "${path}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE

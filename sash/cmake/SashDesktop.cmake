@@ -10,6 +10,7 @@
 # picture of the .ico file becomes the icon of its size (ImageMagick, Debian
 # package imagemagick, extracts them when the program is built).
 include_guard(GLOBAL)
+include(GNUInstallDirs)
 include("${CMAKE_CURRENT_LIST_DIR}/SashAppIdentity.cmake")
 set(SASH_DESKTOP_TEMPLATES "${CMAKE_CURRENT_LIST_DIR}/linux" CACHE INTERNAL "Sash's desktop file templates")
 set(SASH_ICON_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/SashIcons.cmake" CACHE INTERNAL "Sash's icon extraction script")
