@@ -35,4 +35,10 @@ write_basic_package_version_file("${CMAKE_CURRENT_BINARY_DIR}/package/SashConfig
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/package/SashConfig.cmake"
               "${CMAKE_CURRENT_BINARY_DIR}/package/SashConfigVersion.cmake"
               "${CMAKE_CURRENT_LIST_DIR}/SashContext.cmake"
+              "${CMAKE_CURRENT_LIST_DIR}/SashAppIdentity.cmake"
+              "${CMAKE_CURRENT_LIST_DIR}/SashDesktop.cmake"
+              "${CMAKE_CURRENT_LIST_DIR}/SashIcons.cmake"
+              "${CMAKE_CURRENT_LIST_DIR}/SashDebian.cmake"
+              "${CMAKE_CURRENT_LIST_DIR}/SashDebianBuild.cmake"
         DESTINATION "${sash_package_folder}" COMPONENT development)
+install(DIRECTORY "${CMAKE_CURRENT_LIST_DIR}/linux/" DESTINATION "${sash_package_folder}/linux" COMPONENT development)

@@ -95,13 +95,17 @@ TEST_F(InstallLayout, DesktopEntryNamesTheProgramItsIconAndCategories) {
   EXPECT_EQ(keys["Icon"], kId);
   EXPECT_EQ(keys["Terminal"], "false");
   EXPECT_EQ(keys["Categories"], "Network;");
-  // GTK names the window's class after the program, which ties the window to this entry.
-  EXPECT_EQ(keys["StartupWMClass"], "vornaset");
+  // GTK gives the window the class "Vornaset" (the program's name, first letter
+  // upper-cased), which ties the running window to this entry.
+  EXPECT_EQ(keys["StartupWMClass"], "Vornaset");
+  EXPECT_EQ(keys["X-GNOME-SingleWindow"], "true");
 }
 
 TEST_F(InstallLayout, IconsFillTheHicolorSizeDirectories) {
-  const std::pair<const char*, std::uint32_t> dirs[] = {
-      {"32x32", 32}, {"128x128", 128}, {"256x256", 256}, {"128x128@2", 256}};
+  // Every picture of icons/icon.ico.
+  const std::pair<const char*, std::uint32_t> dirs[] = {{"16x16", 16},   {"24x24", 24},   {"32x32", 32},
+                                                        {"48x48", 48},   {"64x64", 64},   {"96x96", 96},
+                                                        {"128x128", 128}, {"192x192", 192}, {"256x256", 256}};
   for (const auto& [dir, pixels] : dirs) {
     const fs::path icon = prefix_ / "share" / "icons" / "hicolor" / dir / "apps" / (kId + ".png");
     const PngSummary png = summarise_png(file_bytes(icon));

@@ -1,0 +1,36 @@
+# Writes every picture of an .ico file as <OUT>/hicolor/<w>x<h>/apps/<NAME>.png,
+# for the sizes the hicolor theme has. Run by sash_desktop_files():
+#   cmake -DICO=<file> -DNAME=<icon name> -DOUT=<folder> -DCONVERT=<convert> -DIDENTIFY=<identify> -P SashIcons.cmake
+cmake_minimum_required(VERSION 3.25)
+set(hicolor_sizes 16 22 24 32 36 48 64 72 96 128 192 256 512)
+execute_process(COMMAND "${IDENTIFY}" -format "%w %h\n" "${ICO}" OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${ICO}: ImageMagick cannot read it")
+endif()
+file(REMOVE_RECURSE "${OUT}")
+string(REPLACE "\n" ";" pictures "${listing}")
+set(index 0)
+set(written "")
+foreach(picture IN LISTS pictures)
+  if(picture STREQUAL "")
+    continue()
+  endif()
+  string(REPLACE " " ";" picture "${picture}")
+  list(GET picture 0 width)
+  list(GET picture 1 height)
+  # The first picture of a size wins; a non-square one or a size outside the theme is left out.
+  if(width EQUAL height AND width IN_LIST hicolor_sizes AND NOT width IN_LIST written)
+    file(MAKE_DIRECTORY "${OUT}/hicolor/${width}x${width}/apps")
+    # No time chunks: the same icon gives the same bytes in every build.
+    execute_process(COMMAND "${CONVERT}" "${ICO}[${index}]" -strip -define png:exclude-chunks=date,time
+                            "png32:${OUT}/hicolor/${width}x${width}/apps/${NAME}.png" RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "${ICO}: picture ${index} could not be written as PNG")
+    endif()
+    list(APPEND written ${width})
+  endif()
+  math(EXPR index "${index} + 1")
+endforeach()
+if(NOT written)
+  message(FATAL_ERROR "${ICO} holds no picture of a size the hicolor theme has (${hicolor_sizes})")
+endif()
