@@ -34,6 +34,7 @@ const char* kNotesPage = R"(<title>Notes</title>
   <textarea id="note" style="position:fixed;left:0;top:0;width:100%;height:100%;font-size:40px"></textarea>
   <script>
     const note = document.getElementById('note');
+    note.addEventListener('focus', () => report('focused', true));
     note.addEventListener('input', () => report('typed', note.value));
     addEventListener('beforeunload', (e) => { if (note.value) { e.preventDefault(); e.returnValue = ''; } });
     report('loaded', true);
@@ -51,10 +52,11 @@ TEST(Closing, UnsavedTextMakesThePageAskStayKeepsItAndLeaveEndsWithZero) {
   ASSERT_TRUE(window);
   window->activate();
   window->click(300, 200);
+  // Keys typed before the field has the focus would go elsewhere.
+  ASSERT_TRUE(server.next_report("focused")) << shell->stderr_text();
   window->type("draft");
-  auto typed = server.next_report("typed");
-  while (typed && *typed != "draft") typed = server.next_report("typed");
-  ASSERT_TRUE(typed) << shell->stderr_text();
+  // Any text will do: the page asks while it holds some.
+  ASSERT_TRUE(server.next_report("typed")) << shell->stderr_text();
 
   // The window manager's close: the page is asked, and Stay keeps the program and the text.
   display.tool("wmctrl -c Vornaset");
@@ -225,6 +227,7 @@ TEST(Spelling, AMisspelledWordInATextareaIsMarked) {
     <textarea id="text" spellcheck="true"></textarea>
     <script>
       const text = document.getElementById('text');
+      text.addEventListener('focus', () => report('focused', true));
       text.addEventListener('input', () => report('typed', text.value));
       report('loaded', true);
     </script>)");
@@ -235,6 +238,7 @@ TEST(Spelling, AMisspelledWordInATextareaIsMarked) {
   ASSERT_TRUE(window);
   window->activate();
   window->click(300, 100);
+  ASSERT_TRUE(server.next_report("focused")) << shell->stderr_text();
   window->type("Thiss ");
   auto typed = server.next_report("typed");
   while (typed && *typed != "Thiss ") typed = server.next_report("typed");
