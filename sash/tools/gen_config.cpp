@@ -316,10 +316,11 @@ int run_config(const std::vector<std::string>& args) {
   code += "Result<PackageInfo> package_info() {\n"
           "  auto version = SemVer::parse(" + cpp_string(version) + ");\n"
           "  if (!version) return fail(\"version: \" + version.error());\n"
-          "  return PackageInfo{" + cpp_string(product) + ", std::move(*version), " +
-          cpp_string(package.contains("authors") ? r.string(package["authors"], "package.authors") : "") + ", " +
-          cpp_string(package.contains("description") ? r.string(package["description"], "package.description") : "") + ", " +
-          cpp_string(package_name) + "};\n}\n\n}  // namespace sash::generated\n";
+          "  return PackageInfo{.name = " + cpp_string(product) + ", .version = std::move(*version), .authors = " +
+          cpp_string(package.contains("authors") ? r.string(package["authors"], "package.authors") : "") +
+          ", .description = " +
+          cpp_string(package.contains("description") ? r.string(package["description"], "package.description") : "") +
+          ", .package_name = " + cpp_string(package_name) + "};\n}\n\n}  // namespace sash::generated\n";
 
   write_file(options.required("out"), code);
   return 0;

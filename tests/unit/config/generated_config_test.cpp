@@ -91,7 +91,7 @@ TEST(GeneratedConfig, PackageInformation) {
   EXPECT_EQ(package->version, (SemVer{0, 1, 0, {}, {}}));
   EXPECT_EQ(package->authors, "you");
   EXPECT_EQ(package->description, "A Sash App");
-  EXPECT_EQ(package->crate_name, "vornaset");
+  EXPECT_EQ(package->package_name, "vornaset");
 }
 
 TEST(GeneratedContext, BuildsWithBothGlobalApiScriptsInOrder) {

@@ -129,7 +129,7 @@ struct PackageInfo {
   SemVer version;
   std::string authors;
   std::string description;
-  std::string crate_name;  // the native package's name
+  std::string package_name;  // the native package's name: the source's "package.name", else the product name
 };
 
 // A straight (not premultiplied) RGBA image, rows top to bottom.
