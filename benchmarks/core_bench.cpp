@@ -61,7 +61,8 @@ void GreetRoundTrip(benchmark::State& state) {
   sash::PluginRegistry registry;
   const std::string key = "0123456789abcdefghij";
   sash::CommandDispatcher dispatcher(key, *context().permissions, registry, vornaset::command_table,
-                                     sash::PrivateOrigin{"sash", "localhost"});
+                                     sash::PrivateOrigin{"sash", "localhost"},
+                                     sash::AppCommandCallers::from_config(context().config.app));
   const sash::CallSource source{"main", "main"};
   const std::string body = "{\"name\":\"" + std::string(static_cast<std::size_t>(state.range(0)), 'n') + "\"}";
   for (auto _ : state) {

@@ -62,6 +62,19 @@ std::string number_literal(double d) {
   return s;
 }
 
+// One entry of app.security.commandOrigins, as the dispatcher compares it
+// with a page's origin: an http or https origin and nothing more, since a
+// path or a wildcard would suggest a finer rule than the one applied.
+std::string command_origin(const ConfigReader& r, const json& entry) {
+  const std::string where = "app.security.commandOrigins";
+  const std::string text = r.string(entry, where);
+  const auto url = Url::parse(text);
+  if (!url || (url->scheme() != "http" && url->scheme() != "https") || !url->username().empty() ||
+      !url->password().empty() || url->path() != "/" || url->query() || url->fragment())
+    r.fail(where, "\"" + text + "\" is not an http or https origin such as \"https://example.com\"");
+  return url->origin();
+}
+
 // C++ statements that set one window entry's fields from its JSON.
 std::string window_code(const ConfigReader& r, const json& w, const std::string& where) {
   std::string out;
@@ -245,7 +258,7 @@ int run_config(const std::vector<std::string>& args) {
   }
   const json& security = r.object(app, "security", "app");
   r.only_keys(security, {"csp", "devCsp", "freezePrototype", "dangerousDisableAssetCspModification",
-                         "assetProtocol", "pattern", "capabilities", "headers"}, "app.security");
+                         "assetProtocol", "pattern", "capabilities", "headers", "commandOrigins"}, "app.security");
   if (security.contains("csp") && !security["csp"].is_null())
     code += "  c.app.csp = " + cpp_string(r.string(security["csp"], "app.security.csp")) + ";\n";
   if (security.contains("devCsp") && !security["devCsp"].is_null())
@@ -276,6 +289,12 @@ int run_config(const std::vector<std::string>& args) {
     code += "  c.app.headers.emplace();\n";
     for (const auto& [key, value] : security["headers"].items())
       code += "  c.app.headers->emplace(" + cpp_string(key) + ", " + cpp_string(r.string(value, "app.security.headers")) + ");\n";
+  }
+  if (security.contains("commandOrigins")) {
+    const json& origins = security["commandOrigins"];
+    if (!origins.is_array()) r.fail("app.security.commandOrigins", "expected a list of origins");
+    for (const auto& origin : origins)
+      code += "  c.app.command_origins.push_back(" + cpp_string(command_origin(r, origin)) + ");\n";
   }
   if (app.contains("trayIcon") && !app["trayIcon"].is_null()) code += "  c.app.tray_icon = true;\n";
   if (app.contains("withGlobalApi"))
@@ -316,10 +335,11 @@ int run_config(const std::vector<std::string>& args) {
   code += "Result<PackageInfo> package_info() {\n"
           "  auto version = SemVer::parse(" + cpp_string(version) + ");\n"
           "  if (!version) return fail(\"version: \" + version.error());\n"
-          "  return PackageInfo{" + cpp_string(product) + ", std::move(*version), " +
-          cpp_string(package.contains("authors") ? r.string(package["authors"], "package.authors") : "") + ", " +
-          cpp_string(package.contains("description") ? r.string(package["description"], "package.description") : "") + ", " +
-          cpp_string(package_name) + "};\n}\n\n}  // namespace sash::generated\n";
+          "  return PackageInfo{.name = " + cpp_string(product) + ", .version = std::move(*version), .authors = " +
+          cpp_string(package.contains("authors") ? r.string(package["authors"], "package.authors") : "") +
+          ", .description = " +
+          cpp_string(package.contains("description") ? r.string(package["description"], "package.description") : "") +
+          ", .package_name = " + cpp_string(package_name) + "};\n}\n\n}  // namespace sash::generated\n";
 
   write_file(options.required("out"), code);
   return 0;

@@ -241,10 +241,15 @@ TEST(AppPage, KeepsTheBridgeAfterANavigationToAnotherSite) {
   app.page("/back", page(app.url("/vornaset?again")));
   TempDir profile;
   auto shell = start_shell(&display, {app.url("/vornaset"), profile.path()});
-  for (const char* host : {"127.0.0.1", "localhost", "127.0.0.1"}) {
+  // The other site's call is answered, by refusal: it is not the configured host.
+  const std::pair<const char*, const char*> expected[] = {
+      {"127.0.0.1", "Hello, 127.0.0.1! You've been greeted from C++!"},
+      {"localhost", "refused: Command greet not allowed by ACL"},
+      {"127.0.0.1", "Hello, 127.0.0.1! You've been greeted from C++!"}};
+  for (const auto& [host, answer] : expected) {
     auto greeting = app.next_report(host);
     ASSERT_TRUE(greeting) << host << "\n" << shell->stderr_text();
-    EXPECT_EQ(*greeting, std::string("Hello, ") + host + "! You've been greeted from C++!");
+    EXPECT_EQ(*greeting, answer);
   }
 }
 

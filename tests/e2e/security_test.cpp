@@ -65,6 +65,36 @@ TEST(Security, TheHostedPageIsRefusedEveryGrantedBuiltInCommandAndASampleOfTheOt
   EXPECT_EQ(shell->stderr_text(), "");
 }
 
+// The application's own page calls greet and then follows a plain link to a
+// page of another host (localhost is not 127.0.0.1, the configured window's
+// host): that page still has the bridge, and its call is refused as a
+// built-in command without a grant would be.
+TEST(Security, ApplicationCommandsAnswerTheConfiguredHostAndRefuseAnotherSite) {
+  Display display;
+  PageServer server;
+  const std::string port = server.origin().substr(server.origin().rfind(':') + 1);
+  const std::string greet_and_report = R"(
+    callAll([['greet', {name: 'Ada'}], ['no_such_command', {}]]).then(r => report(location.hostname, r)))";
+  server.page("/vornaset", hosted_page(greet_and_report + R"(.then(() => {
+      const link = document.createElement('a');
+      link.href = 'http://localhost:)" + port + R"(/elsewhere';
+      document.documentElement.append(link);
+      link.click();
+    });)"));
+  server.page("/elsewhere", hosted_page(greet_and_report + ";"));
+  TempDir profile;
+  auto shell = start_shell(&display, {server.url("/vornaset"), profile.path()});
+  auto own = server.next_report("127.0.0.1");
+  ASSERT_TRUE(own) << shell->stderr_text();
+  EXPECT_EQ(*own, json::array({{{"ok", true}, {"value", "Hello, Ada! You've been greeted from C++!"}},
+                               {{"ok", false}, {"value", "Command no_such_command not found"}}}));
+  auto foreign = server.next_report("localhost");
+  ASSERT_TRUE(foreign) << shell->stderr_text();
+  EXPECT_EQ(*foreign, json::array({{{"ok", false}, {"value", "Command greet not allowed by ACL"}},
+                                   {{"ok", false}, {"value", "Command no_such_command not allowed by ACL"}}}));
+  EXPECT_EQ(shell->stderr_text(), "");
+}
+
 // A frame of another origin inside a local page (which holds grants) tries
 // both transports with the granted command plugin:app|name. Neither call may
 // count as the top page's: the posted one never reaches dispatch, the fetched

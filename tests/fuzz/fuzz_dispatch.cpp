@@ -253,6 +253,8 @@ Expected expected_reply(const sash::CallRecord& call, const std::string& window,
   const bool local = !page.empty() && page.scheme() == "sash" && page.has_host() && page.host() == "localhost";
 
   if (!name.starts_with("plugin:")) {
+    const bool web = page.scheme() == "http" || page.scheme() == "https";
+    if (!local && !(web && page.host() == "app.vornaset.com")) return {"Command " + name + " not allowed by ACL", {}};
     if (name != "app_echo") return {"Command " + name + " not found", {}};
     auto echo = expected_echo(call.payload, "app_echo", 0);
     if (auto* error = std::get_if<std::string>(&echo)) return {*error, {}};
@@ -316,6 +318,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> lines;
   sash::CommandDispatcher dispatcher(std::string(kRunKey), permissions, *registry, app_commands,
                                      sash::PrivateOrigin{"sash", "localhost"},
+                                     sash::AppCommandCallers({"app.vornaset.com"}, {}),
                                      [&](std::string_view line) { lines.emplace_back(line); });
   std::vector<Reply> replies;
   dispatcher.dispatch(std::move(call), sash::CallSource{window, webview},

@@ -12,7 +12,8 @@ AppCore::AppCore(const Context& context, const std::string& invoke_key, std::vec
     : context_(context) {
   for (auto& plugin : plugins) registry_.add(std::move(plugin));
   dispatcher_ = std::make_unique<CommandDispatcher>(invoke_key, *context.permissions, registry_, std::move(commands),
-                                                    PrivateOrigin{std::string(kPrivateProtocol), "localhost"});
+                                                    PrivateOrigin{std::string(kPrivateProtocol), "localhost"},
+                                                    AppCommandCallers::from_config(context.config.app));
 }
 
 AppCore::~AppCore() = default;

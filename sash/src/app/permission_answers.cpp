@@ -1,5 +1,6 @@
 #include "sash/app/permission_answers.hpp"
 
+#include <cerrno>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -82,14 +83,20 @@ Result<PermissionAnswers> PermissionAnswers::from_json(std::string_view text) {
   return answers;
 }
 
-PermissionAnswers PermissionAnswerFile::load() const {
+Result<PermissionAnswers> PermissionAnswerFile::read() const {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path_, ec)) return {};
+  const auto status = std::filesystem::status(path_, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return PermissionAnswers{};
+  if (ec) return fail("cannot read " + path_.string() + ": " + files::os_error_text(ec));
+  if (!std::filesystem::is_regular_file(status)) return fail("cannot read " + path_.string() + ": not a file");
+  errno = 0;
   std::ifstream in(path_, std::ios::binary);
-  std::ostringstream text;
-  if (!in || !(text << in.rdbuf())) {
-    if (std::filesystem::file_size(path_, ec) != 0 || ec) return {};  // unreadable now; leave it be
+  if (!in) {
+    const std::error_code error(errno ? errno : EIO, std::generic_category());
+    return fail("cannot read " + path_.string() + ": " + files::os_error_text(error));
   }
+  std::ostringstream text;
+  text << in.rdbuf();  // an empty file sets failbit here and is read as damaged below
   auto answers = PermissionAnswers::from_json(text.str());
   if (answers) return std::move(*answers);
   // Keep what the file held for a person to look at (never over an earlier
@@ -98,11 +105,20 @@ PermissionAnswers PermissionAnswerFile::load() const {
     const std::string aside = path_.string() + ".corrupt" + (n ? "." + std::to_string(n) : "");
     if (files::rename_no_replace(path_, aside) != std::errc::file_exists) break;
   }
-  return {};
+  return PermissionAnswers{};
+}
+
+PermissionAnswers PermissionAnswerFile::load() const {
+  auto answers = read();
+  return answers ? std::move(*answers) : PermissionAnswers{};
 }
 
 Result<void> PermissionAnswerFile::remember(const std::string& origin, PermissionKind kind, bool allowed) const {
-  PermissionAnswers answers = load();
+  // Writing the whole after a failed read would put this one answer in place
+  // of every earlier one; the file is left as it is and the answer is not kept.
+  auto read_back = read();
+  if (!read_back) return fail(read_back.error() + "; the answer is not remembered");
+  PermissionAnswers answers = std::move(*read_back);
   answers.set(origin, kind, allowed);
   std::error_code ec;
   std::filesystem::create_directories(path_.parent_path(), ec);

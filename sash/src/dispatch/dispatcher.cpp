@@ -29,12 +29,13 @@ PluginCommand split_plugin_command(std::string_view name) {
 
 CommandDispatcher::CommandDispatcher(std::string invoke_key, const PermissionSet& permissions,
                                      PluginRegistry& plugins, CommandHandler commands, PrivateOrigin origin,
-                                     ErrorLineSink errors)
+                                     AppCommandCallers app_callers, ErrorLineSink errors)
     : invoke_key_(std::move(invoke_key)),
       permissions_(permissions),
       plugins_(plugins),
       commands_(std::move(commands)),
       origin_(std::move(origin)),
+      app_callers_(std::move(app_callers)),
       errors_(std::move(errors)) {}
 
 bool CommandDispatcher::key_matches(std::string_view received) const {
@@ -77,7 +78,11 @@ void CommandDispatcher::dispatch(CallRecord call, const CallSource& source, Resp
 
   const bool builtin = name.starts_with(plugin_prefix);
   const bool checked = builtin || permissions_.has_app_manifest();
-  if (checked && name != bridge::kChannelFetchCommand && grants.empty()) {
+  // Without a manifest the application's commands are still not for any page
+  // the window happens to show: only its own pages get them.
+  const bool refused = checked ? name != bridge::kChannelFetchCommand && grants.empty()
+                               : caller.kind == CallingContext::Kind::remote && !app_callers_.allows(caller.address);
+  if (refused) {
     resolver.reject("Command " + name + " not allowed by ACL");
     return;
   }

@@ -9,14 +9,9 @@
 namespace sash::url {
 
 // The ASCII form of a (percent-decoded) domain, as the URL Standard's
-// domain-to-ASCII gives it: UTS #46 mapping and checks by the platform's IDNA
-// library (idna_label.hpp), label by label, with the Standard's options (no
-// hyphen, length or STD3 checks), then the forbidden domain code points refused.
+// domain-to-ASCII gives it: an ASCII domain lowered, any other mapped and
+// checked by UTS #46 with the Standard's options (idna_domain.hpp); then the
+// forbidden domain code points and an empty result refused.
 Result<std::string> domain_to_ascii(std::string_view domain);
-
-// True when `label` (without "xn--") is Punycode that decodes to a label with
-// at least one non-ASCII code point and none that no domain may hold. The full
-// IDNA validity table is not applied.
-bool is_valid_punycode(std::string_view label);
 
 }  // namespace sash::url

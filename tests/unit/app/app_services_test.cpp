@@ -71,7 +71,7 @@ TEST(AppNavigation, RefusesAddressesThatDoNotParse) {
       {"not an address", false},
       {"https://exa mple.com/", false},
       {"http://[::1/", false},
-      {"https://xn--a.example/", false},
+      {"https://%C2%AD/", false},  // nothing left of the host once mapped
   };
   for (const auto& c : cases) {
     testing::internal::CaptureStderr();

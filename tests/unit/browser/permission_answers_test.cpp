@@ -8,6 +8,7 @@
 #include "sash/app/permission_answers.hpp"
 
 #include "scratch_folder.hpp"
+#include "unreadable_file.hpp"
 
 namespace sash {
 namespace {
@@ -94,6 +95,30 @@ TEST(PermissionAnswerFile, ACorruptFileIsKeptAsideAndNothingCrashes) {
   EXPECT_TRUE(file.load().empty());
   EXPECT_EQ(read(folder.path / "permissions.json.corrupt"), damaged);
   EXPECT_EQ(read(folder.path / "permissions.json.corrupt.1"), "not json");
+}
+
+TEST(PermissionAnswerFile, AnAnswerGivenWhileTheFileCannotBeReadLeavesEarlierOnesInPlace) {
+  TempFolder folder;
+  const auto path = folder.path / "permissions.json";
+  const PermissionAnswerFile file(path);
+  ASSERT_TRUE(file.remember("https://a.example", K::camera, true));
+  ASSERT_TRUE(file.remember("https://b.example", K::notifications, false));
+  const std::string before = read(path);
+  {
+    const UnreadableFile unreadable(path);
+    std::ifstream probe(path);
+    ASSERT_FALSE(probe.is_open()) << "the file is still readable; the case shows nothing";
+    const auto written = file.remember("https://c.example", K::geolocation, true);
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.error().find(path.string()), std::string::npos) << written.error();
+    EXPECT_TRUE(file.load().empty());  // unknown for now, and the file stays
+  }
+  EXPECT_EQ(read(path), before);
+  const auto answers = file.load();
+  EXPECT_EQ(answers.find("https://a.example", K::camera), true);
+  EXPECT_EQ(answers.find("https://b.example", K::notifications), false);
+  EXPECT_EQ(answers.find("https://c.example", K::geolocation), std::nullopt);
+  EXPECT_FALSE(fs::exists(folder.path / "permissions.json.corrupt"));
 }
 
 TEST(PermissionAnswerFile, AFileThatCannotBeWrittenIsAnErrorAndTheOldOneStays) {

@@ -44,6 +44,12 @@ TEST(ConfigGenerator, AcceptsEachBridgeTransport) {
   }
 }
 
+TEST(ConfigGenerator, AcceptsCommandOrigins) {
+  const GeneratorRun run = generate(R"({"productName": "p", "version": "1.2.3", "identifier": "com.example.p",
+    "app": {"security": {"commandOrigins": ["https://example.com", "http://127.0.0.1:8080/", "https://Partner.example:443"]}}})");
+  EXPECT_EQ(run.status, 0) << run.output;
+}
+
 TEST(ConfigGenerator, RefusesBadSourcesNamingFileAndProblem) {
   struct Case {
     std::string text, extra, message;
@@ -66,6 +72,24 @@ TEST(ConfigGenerator, RefusesBadSourcesNamingFileAndProblem) {
            "\"scriptMessageReply\""},
       {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"bridgeTransport": true}})", "",
        "sash.conf.json: app.bridgeTransport: expected a string"},
+      {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"security": {"commandOrigins": ["https://example.com/app"]}}})", "",
+       "sash.conf.json: app.security.commandOrigins: \"https://example.com/app\" is not an http or https origin"},
+      {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"security": {"commandOrigins": ["*.example.com"]}}})", "",
+       "sash.conf.json: app.security.commandOrigins: \"*.example.com\" is not an http or https origin"},
+      {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"security": {"commandOrigins": ["ftp://example.com"]}}})", "",
+       "sash.conf.json: app.security.commandOrigins: \"ftp://example.com\" is not an http or https origin"},
+      {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"security": {"commandOrigins": ["https://user@example.com"]}}})", "",
+       "sash.conf.json: app.security.commandOrigins: \"https://user@example.com\" is not an http or https origin"},
+      {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"security": {"commandOrigins": ["https://example.com/?q"]}}})", "",
+       "sash.conf.json: app.security.commandOrigins: \"https://example.com/?q\" is not an http or https origin"},
+      {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"security": {"commandOrigins": ["https://example.com#f"]}}})", "",
+       "sash.conf.json: app.security.commandOrigins: \"https://example.com#f\" is not an http or https origin"},
+      {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"security": {"commandOrigins": ["example.com"]}}})", "",
+       "sash.conf.json: app.security.commandOrigins: \"example.com\" is not an http or https origin"},
+      {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"security": {"commandOrigins": "https://example.com"}}})",
+       "", "sash.conf.json: app.security.commandOrigins: expected a list of origins"},
+      {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"security": {"commandOrigins": [7]}}})", "",
+       "sash.conf.json: app.security.commandOrigins: expected a string"},
   };
   for (const auto& c : cases) {
     const GeneratorRun run = generate(c.text, c.extra);

@@ -1,6 +1,7 @@
 // Vornaset's compiled configuration read back as the program sees it.
 #include <gtest/gtest.h>
 
+#include "sash/dispatch/app_command_callers.hpp"
 #include "sash/generated_context.hpp"
 
 namespace sash {
@@ -31,6 +32,16 @@ TEST(GeneratedConfig, TheDefaultAddressIsTheMakersPlainHttpServer) {
   EXPECT_EQ(url.path(), "/vornaset");
   EXPECT_EQ(url.query(), std::nullopt);
   EXPECT_EQ(url.fragment(), std::nullopt);
+}
+
+TEST(GeneratedConfig, TheHostedApplicationKeepsItsCommandsOverHttpAndHttps) {
+  const auto callers = AppCommandCallers::from_config(generated::config()->app);
+  auto page = Url::parse(HOSTED_URL).value();
+  EXPECT_TRUE(callers.allows(page)) << page.href();
+  const std::string other_scheme = page.scheme() == "http" ? "https" : "http";
+  auto switched = Url::parse(other_scheme + page.href().substr(page.scheme().size())).value();
+  EXPECT_TRUE(callers.allows(switched)) << switched.href();
+  EXPECT_FALSE(callers.allows(Url::parse("https://example.com/").value()));
 }
 
 TEST(GeneratedConfig, TheMainWindowEntry) {
@@ -91,7 +102,7 @@ TEST(GeneratedConfig, PackageInformation) {
   EXPECT_EQ(package->version, (SemVer{0, 1, 0, {}, {}}));
   EXPECT_EQ(package->authors, "you");
   EXPECT_EQ(package->description, "A Sash App");
-  EXPECT_EQ(package->crate_name, "vornaset");
+  EXPECT_EQ(package->package_name, "vornaset");
 }
 
 TEST(GeneratedContext, BuildsWithBothGlobalApiScriptsInOrder) {

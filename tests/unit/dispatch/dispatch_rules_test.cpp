@@ -32,6 +32,7 @@ struct Rig {
   explicit Rig(sash::AclTables tables, sash::CommandHandler commands = nullptr)
       : permissions(std::move(tables)),
         dispatcher("key", permissions, registry, std::move(commands), sash::PrivateOrigin{"sash", "localhost"},
+                   sash::AppCommandCallers({"app.test"}, {"https://partner.test:8443"}),
                    [this](std::string_view line) { lines.emplace_back(line); }) {
     registry.add(std::make_unique<Echo>());
   }
@@ -84,9 +85,17 @@ TEST(DispatchRules, ApplicationCommandsAreCheckedOnlyWithAnApplicationManifest) 
   EXPECT_EQ(error_text(checked.call("other")), "Command other not allowed by ACL");
   EXPECT_EQ(error_text(checked.call("allowed", "http://remote.test/")), "Command allowed not allowed by ACL");
 
+  // The manifest decides alone: the host of a window address gets nothing it does not grant.
+  EXPECT_EQ(error_text(checked.call("allowed", "http://app.test/")), "Command allowed not allowed by ACL");
+
+  // Without one, local pages and the application's own remote pages may call.
   Rig unchecked(sash::AclTables{}, commands);
-  EXPECT_EQ(success_value(unchecked.call("other", "http://remote.test/")), sash::Json("ran"));
-  EXPECT_EQ(grants_seen, (std::vector<std::size_t>{1, 0}));
+  EXPECT_EQ(success_value(unchecked.call("other")), sash::Json("ran"));
+  EXPECT_EQ(success_value(unchecked.call("other", "https://app.test/")), sash::Json("ran"));
+  EXPECT_EQ(success_value(unchecked.call("other", "https://partner.test:8443/x")), sash::Json("ran"));
+  EXPECT_EQ(error_text(unchecked.call("other", "http://remote.test/")), "Command other not allowed by ACL");
+  EXPECT_EQ(error_text(unchecked.call("other", "https://partner.test/")), "Command other not allowed by ACL");
+  EXPECT_EQ(grants_seen, (std::vector<std::size_t>{1, 0, 0, 0}));
 }
 
 TEST(DispatchRules, NoCommandTableMeansEveryApplicationCommandIsUnknown) {

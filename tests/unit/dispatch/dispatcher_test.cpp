@@ -52,6 +52,7 @@ class DispatchTest : public testing::Test {
       registry_.add(std::move(area));
     dispatcher_ = std::make_unique<sash::CommandDispatcher>(
         kRunKey, permissions_, registry_, vornaset::command_table, sash::PrivateOrigin{"sash", "localhost"},
+        sash::AppCommandCallers({"app.vornaset.com"}, {}),  // the host of Vornaset's window address
         [this](std::string_view line) { error_lines_.emplace_back(line); });
   }
 
@@ -114,6 +115,23 @@ INSTANTIATE_TEST_SUITE_P(
         Row{kLocal, "main", "greet", R"({"name": "Ada"})", true, R"("Hello, Ada! You've been greeted from C++!")"},
         Row{kHosted, "main", "greet", R"({"name": "Ada"})", true, R"("Hello, Ada! You've been greeted from C++!")"},
         Row{kHosted, "other", "greet", R"({"name": ""})", true, R"("Hello, ! You've been greeted from C++!")"},
+        // The hosted application's host over https and on another port too; any other remote page is refused
+        // as for a built-in command, whether the command exists or not.
+        Row{"https://app.vornaset.com/vornaset", "main", "greet", R"({"name": "Ada"})", true,
+            R"("Hello, Ada! You've been greeted from C++!")"},
+        Row{"http://app.vornaset.com:8080/x", "main", "greet", R"({"name": "Ada"})", true,
+            R"("Hello, Ada! You've been greeted from C++!")"},
+        Row{"https://example.com/", "main", "greet", R"({"name": "Ada"})", false, "Command greet not allowed by ACL"},
+        Row{"http://vornaset.com/", "main", "greet", R"({"name": "Ada"})", false, "Command greet not allowed by ACL"},
+        Row{"http://evil.app.vornaset.com/", "main", "greet", R"({"name": "Ada"})", false,
+            "Command greet not allowed by ACL"},
+        Row{"http://app.vornaset.com.evil.test/", "main", "greet", R"({"name": "Ada"})", false,
+            "Command greet not allowed by ACL"},
+        Row{"file:///home/ada/page.html", "main", "greet", R"({"name": "Ada"})", false,
+            "Command greet not allowed by ACL"},
+        Row{"https://example.com/", "main", "no_such_command", "{}", false,
+            "Command no_such_command not allowed by ACL"},
+        Row{kHosted, "main", "no_such_command", "{}", false, "Command no_such_command not found"},
         Row{kHosted, "main", "greet", "{}", false,
             "invalid args `name` for command `greet`: command greet missing required key name"},
         Row{kHosted, "main", "greet", R"({"name": 5})", false,

@@ -42,17 +42,21 @@ class PermissionAnswers {
 // The answers' file in the profile folder. Loading never fails: a missing file
 // is no answers, and a file that cannot be read as answers is moved aside
 // (to "<name>.corrupt") rather than overwritten, so nothing in it is lost.
-// Saving replaces the file atomically (a new file renamed over the old one).
+// A file that is there but cannot be read just now (no access, an I/O error,
+// not a file) is never written: its answers are unknown, not absent.
+// Saving replaces the file atomically (a new file, synced, renamed over the old one).
 class PermissionAnswerFile {
  public:
   explicit PermissionAnswerFile(std::filesystem::path path) : path_(std::move(path)) {}
   const std::filesystem::path& path() const { return path_; }
   PermissionAnswers load() const;
   // Reads the file again (another run may have written it), sets the answer
-  // and writes the whole.
+  // and writes the whole; an error, and nothing written, when the read fails.
   Result<void> remember(const std::string& origin, PermissionKind kind, bool allowed) const;
 
  private:
+  Result<PermissionAnswers> read() const;
+
   std::filesystem::path path_;
 };
 

@@ -97,6 +97,10 @@ struct AppConfig {
   std::string pattern = "brownfield";
   std::vector<std::string> capabilities;  // grants come from the compiled permission set
   std::optional<std::map<std::string, std::string>> headers;
+  // Origins ("https://example.com") whose pages may call the application's own
+  // commands besides local pages and the configured windows' hosts
+  // (app.security.commandOrigins); serialised as the URL parser does.
+  std::vector<std::string> command_origins;
   bool tray_icon = false;
   bool with_global_api = true;
   bool macos_private_api = false;
@@ -129,7 +133,7 @@ struct PackageInfo {
   SemVer version;
   std::string authors;
   std::string description;
-  std::string crate_name;  // the native package's name
+  std::string package_name;  // the native package's name: the source's "package.name", else the product name
 };
 
 // A straight (not premultiplied) RGBA image, rows top to bottom.

@@ -9,6 +9,7 @@
 
 #include "sash/acl/acl.hpp"
 #include "sash/call.hpp"
+#include "sash/dispatch/app_command_callers.hpp"
 #include "sash/plugin.hpp"
 #include "sash/dispatch/plugin_registry.hpp"
 
@@ -34,9 +35,11 @@ CallingContext classify_caller(const Url& page_address, const PrivateOrigin& ori
 class CommandDispatcher : public Dispatcher {
  public:
   // The permission set and the registry belong to the application and must
-  // outlive the dispatcher.
+  // outlive the dispatcher. `app_callers` are the remote pages that may call
+  // `commands` when the permission set has no application manifest.
   CommandDispatcher(std::string invoke_key, const PermissionSet& permissions, PluginRegistry& plugins,
-                    CommandHandler commands, PrivateOrigin origin, ErrorLineSink errors = stderr_line_sink());
+                    CommandHandler commands, PrivateOrigin origin, AppCommandCallers app_callers,
+                    ErrorLineSink errors = stderr_line_sink());
 
   void dispatch(CallRecord call, const CallSource& source, Responder respond) override;
 
@@ -49,6 +52,7 @@ class CommandDispatcher : public Dispatcher {
   PluginRegistry& plugins_;
   CommandHandler commands_;
   PrivateOrigin origin_;
+  AppCommandCallers app_callers_;
   ErrorLineSink errors_;
 };
 

@@ -3,7 +3,7 @@
 #include "app_window.hpp"
 #include "gtk_host.hpp"
 #include "sash/events/event_hub.hpp"
-#include "sash/util/glib_ptr.hpp"
+#include "sash/util/file_url.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -23,14 +23,8 @@ bool from_outside(GdkDragContext* context) { return gtk_drag_get_source_widget(c
 
 std::vector<std::string> file_paths(const std::vector<std::string>& uris) {
   std::vector<std::string> paths;
-  for (const auto& uri : uris) {
-    GCharPtr path(g_filename_from_uri(uri.c_str(), nullptr, nullptr));
-    if (!path || path.get()[0] != '/') continue;
-    // File names are bytes; pages get text. Bytes that are not UTF-8 become
-    // U+FFFD rather than losing the whole path.
-    GCharPtr text(g_utf8_make_valid(path.get(), -1));
-    paths.emplace_back(text.get());
-  }
+  for (const auto& uri : uris)
+    if (auto path = local_file_path(uri)) paths.push_back(std::move(*path));
   return paths;
 }
 

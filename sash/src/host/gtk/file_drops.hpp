@@ -19,8 +19,7 @@ namespace sash::gtk {
 class AppWindow;
 
 // The local paths among the URIs of a text/uri-list, in order; other
-// addresses (web links, other schemes) are left out. Paths that are not valid
-// UTF-8 are reported with U+FFFD where the bytes do not form text.
+// addresses (web links, other schemes, files of other machines) are left out.
 std::vector<std::string> file_paths(const std::vector<std::string>& uris);
 
 class FileDrops {

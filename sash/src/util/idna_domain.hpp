@@ -1,0 +1,18 @@
+// Domain-to-ASCII of a domain that is not plain ASCII, by UTS #46 with the
+// URL Standard's options: non-transitional processing, joiner and bidi checks
+// on; hyphen, DNS length and STD3 checks off. ICU on Linux (as web engines
+// do it); the system's IdnToAscii on Windows, where Debian has no ICU.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "sash/result.hpp"
+
+namespace sash::url {
+
+// The ASCII form, or the reason it has none. The caller still checks the
+// result for forbidden domain code points and for being empty.
+Result<std::string> idna_to_ascii(std::string_view domain);
+
+}  // namespace sash::url
