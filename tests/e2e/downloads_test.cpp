@@ -17,12 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read(const fs::path& path) {
-  std::ostringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
-}
-
 // Bytes that a text conversion anywhere on the way would change.
 std::string payload(const std::string& tag) {
   std::string bytes = "%PDF-1.4\r\n" + tag + "\n";
@@ -88,7 +82,7 @@ TEST(Downloads, TheSameNameTwiceKeepsBothFilesWhole) {
   auto first = desktop.finished();
   ASSERT_TRUE(first) << desktop.shell->stderr_text();
   EXPECT_EQ(*first, saved / "report.pdf");
-  EXPECT_EQ(read(saved / "report.pdf"), payload("first"));
+  EXPECT_EQ(read_file(saved / "report.pdf"), payload("first"));
 
   // The server's file changes; the user downloads it again.
   desktop.server.page("/files/report.pdf", payload("second"), "application/pdf", kAttachment);
@@ -96,8 +90,8 @@ TEST(Downloads, TheSameNameTwiceKeepsBothFilesWhole) {
   auto second = desktop.finished();
   ASSERT_TRUE(second) << desktop.shell->stderr_text();
   EXPECT_EQ(*second, saved / "report (1).pdf");
-  EXPECT_EQ(read(saved / "report.pdf"), payload("first")) << "the earlier download was touched";
-  EXPECT_EQ(read(saved / "report (1).pdf"), payload("second"));
+  EXPECT_EQ(read_file(saved / "report.pdf"), payload("first")) << "the earlier download was touched";
+  EXPECT_EQ(read_file(saved / "report (1).pdf"), payload("second"));
   // Nothing else is left in the folder (no empty or temporary files).
   int files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(saved)) ++files;
@@ -141,7 +135,7 @@ TEST(Downloads, DownloadsAPageScriptStartsAreSaved) {
     auto path = desktop.finished();
     ASSERT_TRUE(path) << desktop.shell->stderr_text();
     EXPECT_EQ(*path, saved / c.name);
-    EXPECT_EQ(read(saved / c.name), c.bytes);
+    EXPECT_EQ(read_file(saved / c.name), c.bytes);
   }
   // A second archive of the same name keeps its compound suffix whole.
   desktop.window->keys("g");
@@ -158,7 +152,7 @@ TEST(Downloads, WithoutADownloadFolderTheyGoToDownloadsInTheHome) {
   auto path = desktop.finished();
   ASSERT_TRUE(path) << desktop.shell->stderr_text();
   EXPECT_EQ(*path, desktop.home / "Downloads" / "report.pdf");
-  EXPECT_EQ(read(*path), payload("only"));
+  EXPECT_EQ(read_file(*path), payload("only"));
   EXPECT_FALSE(fs::exists(desktop.home / "report.pdf"));
 }
 
@@ -172,7 +166,7 @@ TEST(Downloads, AFolderThatCannotBeWrittenIsReportedAsAFailure) {
   ASSERT_TRUE(notice) << desktop.shell->stderr_text();
   EXPECT_EQ(notice->summary, "Download failed");
   EXPECT_NE(notice->body.find((desktop.home / "Saved").string()), std::string::npos) << notice->body;
-  EXPECT_EQ(read(desktop.home / "Saved"), "a file where the folder should be");
+  EXPECT_EQ(read_file(desktop.home / "Saved"), "a file where the folder should be");
   EXPECT_TRUE(desktop.shell->running());
 }
 

@@ -89,6 +89,15 @@ class FileDrops : public testing::Test {
     return source;
   }
 
+  // Writes `file` and drags it from the drag source into the page.
+  std::unique_ptr<Process> drag_file(const std::filesystem::path& file) {
+    std::ofstream(file) << "dropped\n";
+    gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+    auto source = drag_from({"--uri", uri});
+    g_free(uri);
+    return source;
+  }
+
   // Waits for drag-enter, nudging the pointer meanwhile: on a busy machine the
   // drag may begin only after the gesture's last motion, and the view hears of
   // a drag only through motions that come after it began.
@@ -122,10 +131,7 @@ TEST_F(FileDrops, TextReportsNothingAFileArrivesWithItsAbsolutePath) {
 
   TempDir files;
   const auto file = files.path() / "with space.txt";
-  std::ofstream(file) << "dropped\n";
-  gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
-  auto source = drag_from({"--uri", uri});
-  g_free(uri);
+  auto source = drag_file(file);
 
   auto entered = wait_for_enter();
   ASSERT_TRUE(entered) << shell_->stderr_text();
@@ -152,11 +158,7 @@ TEST_F(FileDrops, TextReportsNothingAFileArrivesWithItsAbsolutePath) {
 
 TEST_F(FileDrops, ACancelledDragReportsLeave) {
   TempDir files;
-  const auto file = files.path() / "a.txt";
-  std::ofstream(file) << "x\n";
-  gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
-  auto source = drag_from({"--uri", uri});
-  g_free(uri);
+  auto source = drag_file(files.path() / "a.txt");
   ASSERT_TRUE(wait_for_enter()) << shell_->stderr_text();
   display_.tool("timeout 30 xdotool key Escape");
   auto left = next_event(server_, "sash://drag-leave");
@@ -170,11 +172,7 @@ TEST_F(FileDrops, ACancelledDragReportsLeave) {
 // for any close.
 TEST_F(FileDrops, ClosingTheWindowDuringADragEndsCleanly) {
   TempDir files;
-  const auto file = files.path() / "a.txt";
-  std::ofstream(file) << "x\n";
-  gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
-  auto source = drag_from({"--uri", uri});
-  g_free(uri);
+  auto source = drag_file(files.path() / "a.txt");
   ASSERT_TRUE(wait_for_enter()) << shell_->stderr_text();
   display_.tool("wmctrl -c Vornaset");
   EXPECT_EQ(shell_->wait(60s), 0) << shell_->stderr_text();

@@ -18,12 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string read(const fs::path& path) {
-  std::ostringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
-}
-
 // The engine lets a page ask for notifications only in answer to the user
 // (a key here), as browsers do.
 const char* kNotifyingPage = R"(<script>
@@ -100,7 +94,7 @@ TEST(Permissions, ANotificationRequestIsAskedAnsweredByKeyboardAndRememberedAfte
     EXPECT_EQ(shown->app_name, "Vornaset");
   }
   // The answer is in the profile folder, under the page's origin.
-  const auto kept = json::parse(read(data.path() / "com.vornaset.app" / "permissions.json"), nullptr, false);
+  const auto kept = json::parse(read_file(data.path() / "com.vornaset.app" / "permissions.json"), nullptr, false);
   EXPECT_EQ(kept["origins"][server.origin()]["notifications"], "allow") << kept.dump();
 
   // The next run knows it: no question, and the notification shows.
@@ -148,7 +142,7 @@ TEST(Permissions, ADenialIsRememberedAndEscapeDecidesNothing) {
     EXPECT_EQ(*located, denied);
   }
   // Remembered: refused at once, with no question.
-  const auto kept = json::parse(read(data.path() / "com.vornaset.app" / "permissions.json"), nullptr, false);
+  const auto kept = json::parse(read_file(data.path() / "com.vornaset.app" / "permissions.json"), nullptr, false);
   EXPECT_EQ(kept["origins"][server.origin()]["geolocation"], "deny") << kept.dump();
   Session again(display, server, data.path(), bus.address(), "/vornaset");
   // A page may ask what it would be told: the remembered answer. (The two

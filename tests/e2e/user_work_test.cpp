@@ -22,12 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string read(const fs::path& path) {
-  std::ostringstream text;
-  text << std::ifstream(path, std::ios::binary).rdbuf();
-  return text.str();
-}
-
 // A notes page: what is typed is reported as it changes, and leaving with
 // unsaved text makes the engine ask.
 const char* kNotesPage = R"(<title>Notes</title>
@@ -203,9 +197,9 @@ TEST(DesktopLinks, AMailtoLinkGoesToTheDesktopsProgramAndThePageStays) {
   ASSERT_TRUE(question) << shell->stderr_text();
   question->activate();
   question->keys("alt+o");
-  ASSERT_TRUE(eventually([&] { return fs::exists(desktop.opened) && !read(desktop.opened).empty(); }))
+  ASSERT_TRUE(eventually([&] { return fs::exists(desktop.opened) && !read_file(desktop.opened).empty(); }))
       << shell->stderr_text();
-  EXPECT_EQ(read(desktop.opened), "mailto:ada@example.com?subject=Hello\n");
+  EXPECT_EQ(read_file(desktop.opened), "mailto:ada@example.com?subject=Hello\n");
 
   // The same document is still there.
   window->activate();

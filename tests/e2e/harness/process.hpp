@@ -43,6 +43,9 @@ long status_kib(pid_t pid, const std::string& field);
 // The engine's web processes under `program`, whatever sandbox sits in between.
 std::set<pid_t> web_processes(pid_t program);
 
+// A file's bytes, or nothing when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+
 // A fresh empty folder, removed with everything in it at the end of the scope.
 class TempDir {
  public:
