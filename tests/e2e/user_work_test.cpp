@@ -22,6 +22,16 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// Clicks the page's field (at height `y`) and types once it has the focus:
+// keys typed before would go elsewhere. The field reports "focused".
+bool type_into_field(const WindowDriver& window, PageServer& server, int y, const std::string& text) {
+  window.activate();
+  window.click(300, y);
+  if (!server.next_report("focused")) return false;
+  window.type(text);
+  return true;
+}
+
 // A notes page: what is typed is reported as it changes, and leaving with
 // unsaved text makes the engine ask.
 const char* kNotesPage = R"(<title>Notes</title>
@@ -44,11 +54,7 @@ TEST(Closing, UnsavedTextMakesThePageAskStayKeepsItAndLeaveEndsWithZero) {
   ASSERT_TRUE(server.next_report("loaded")) << shell->stderr_text();
   auto window = WindowDriver::find(display, "Vornaset");
   ASSERT_TRUE(window);
-  window->activate();
-  window->click(300, 200);
-  // Keys typed before the field has the focus would go elsewhere.
-  ASSERT_TRUE(server.next_report("focused")) << shell->stderr_text();
-  window->type("draft");
+  ASSERT_TRUE(type_into_field(*window, server, 200, "draft")) << shell->stderr_text();
   // Any text will do: the page asks while it holds some.
   ASSERT_TRUE(server.next_report("typed")) << shell->stderr_text();
 
@@ -230,10 +236,7 @@ TEST(Spelling, AMisspelledWordInATextareaIsMarked) {
   ASSERT_TRUE(server.next_report("loaded")) << shell->stderr_text();
   auto window = WindowDriver::find(display, "Vornaset");
   ASSERT_TRUE(window);
-  window->activate();
-  window->click(300, 100);
-  ASSERT_TRUE(server.next_report("focused")) << shell->stderr_text();
-  window->type("Thiss ");
+  ASSERT_TRUE(type_into_field(*window, server, 100, "Thiss ")) << shell->stderr_text();
   auto typed = server.next_report("typed");
   while (typed && *typed != "Thiss ") typed = server.next_report("typed");
   ASSERT_TRUE(typed) << shell->stderr_text();

@@ -7,14 +7,12 @@
 namespace sash {
 namespace {
 
-// What the engine loads in a view: the web's own schemes and the two the
-// framework serves (its private origin and the bridge endpoint).
-constexpr std::array<std::string_view, 9> kShownInView = {"http", "https", "file",  "about", "data",
-                                                         "blob", "javascript", "sash", "ipc"};
+// What the engine loads in a view besides the schemes the host serves.
+constexpr std::array<std::string_view, 7> kWebSchemes = {"http", "https", "file", "about", "data", "blob", "javascript"};
 
 }  // namespace
 
-std::optional<std::string> scheme_for_desktop(std::string_view address) {
+std::optional<std::string> scheme_for_desktop(std::string_view address, std::span<const std::string_view> own_schemes) {
   const auto colon = address.find(':');
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
   std::string scheme;
@@ -25,7 +23,8 @@ std::optional<std::string> scheme_for_desktop(std::string_view address) {
     if (!allowed) return std::nullopt;
     scheme += static_cast<char>(std::tolower(c));
   }
-  if (std::find(kShownInView.begin(), kShownInView.end(), scheme) != kShownInView.end()) return std::nullopt;
+  const auto shown = [&](auto schemes) { return std::find(schemes.begin(), schemes.end(), scheme) != schemes.end(); };
+  if (shown(std::span(kWebSchemes)) || shown(own_schemes)) return std::nullopt;
   return scheme;
 }
 

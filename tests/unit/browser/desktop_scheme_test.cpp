@@ -36,7 +36,8 @@ TEST(DesktopScheme, Table) {
       {"we b:x", std::nullopt},
       {"/path:with-colon", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(scheme_for_desktop(c.address), c.expected) << c.address;
+  constexpr std::string_view kServed[] = {"sash", "ipc"};
+  for (const auto& c : cases) EXPECT_EQ(scheme_for_desktop(c.address, kServed), c.expected) << c.address;
 }
 
 }  // namespace

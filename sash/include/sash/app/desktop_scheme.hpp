@@ -4,14 +4,15 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace sash {
 
 // The scheme of `address`, in lower case, when the address is for another
-// program; nothing for what the view shows itself (the web's schemes and the
-// framework's own) and for text that has no scheme.
-std::optional<std::string> scheme_for_desktop(std::string_view address);
+// program; nothing for what the view shows itself (the web's schemes and
+// `own_schemes`, those the host serves) and for text that has no scheme.
+std::optional<std::string> scheme_for_desktop(std::string_view address, std::span<const std::string_view> own_schemes);
 
 }  // namespace sash

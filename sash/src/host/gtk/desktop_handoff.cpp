@@ -3,8 +3,10 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
+#include "question_dialog.hpp"
 #include "sash/app/desktop_scheme.hpp"
 #include "sash/util/glib_ptr.hpp"
+#include "scheme_handlers.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -16,11 +18,6 @@ struct Offer {
   GObjectPtr<GAppInfo> program;
   std::string address;
 };
-
-GtkWindow* window_of(WebKitWebView* view) {
-  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-  return GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
-}
 
 GtkWidget* tell(GtkWindow* parent, const std::string& text, const std::string& detail) {
   GtkWidget* dialog = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
@@ -62,16 +59,11 @@ void offer_to_desktop(WebKitWebView* view, const std::string& address, const std
     mark_open(view, tell(parent, "No program on this computer opens " + scheme + ": links.", address));
     return;
   }
-  const std::string name = g_app_info_get_display_name(program.get());
-  GtkWidget* dialog = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                             GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "Open this %s: link with %s?",
-                                             scheme.c_str(), name.c_str());
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", address.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), kHandoffTitle);
-  gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL, "_Open Link", GTK_RESPONSE_ACCEPT,
-                         nullptr);
   // A page may send the user here without a click: Enter alone opens nothing.
-  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  GtkWidget* dialog = ask_question(view, kHandoffTitle,
+                                   "Open this " + scheme + ": link with " +
+                                       g_app_info_get_display_name(program.get()) + "?",
+                                   address, "_Cancel", "_Open Link");
   auto* offer = new Offer{retain(view), std::move(program), address};
   mark_open(view, dialog);
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, Offer* o) {
@@ -79,7 +71,6 @@ void offer_to_desktop(WebKitWebView* view, const std::string& address, const std
     gtk_widget_destroy(GTK_WIDGET(d));
   }), offer);
   g_signal_connect_swapped(dialog, "destroy", G_CALLBACK(+[](Offer* o) { delete o; }), offer);
-  gtk_widget_show(dialog);
 }
 
 bool hand_over_desktop_schemes(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
@@ -88,7 +79,8 @@ bool hand_over_desktop_schemes(WebKitWebView* view, WebKitPolicyDecision* decisi
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  const auto scheme = scheme_for_desktop(uri ? uri : "");
+  static constexpr std::string_view kServed[] = {kPrivateScheme, kEndpointScheme};
+  const auto scheme = scheme_for_desktop(uri ? uri : "", kServed);
   if (!scheme) return false;
   // Left to the engine, the page would be replaced by "The URL can't be shown".
   webkit_policy_decision_ignore(decision);

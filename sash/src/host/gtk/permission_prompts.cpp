@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "desktop_notifications.hpp"
+#include "question_dialog.hpp"
 #include "sash/util/glib_ptr.hpp"
 #include "sash/app/permission_answers.hpp"
 
@@ -104,17 +105,9 @@ void answer(Question& q, bool allowed, bool remember) {
 }
 
 void ask(WebKitWebView* view, Question* question) {
-  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-  GtkWindow* parent = GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
-  GtkWidget* dialog = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                             GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "Allow %s to %s?",
-                                             question->origin.c_str(), what_is_asked(question->kinds).c_str());
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog),
-                                           "Your answer is remembered for this site.");
-  gtk_window_set_title(GTK_WINDOW(dialog), "Permission request");
-  gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_Deny", GTK_RESPONSE_REJECT, "_Allow", GTK_RESPONSE_ACCEPT, nullptr);
-  // Enter alone must not hand out access.
-  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_REJECT);
+  GtkWidget* dialog = ask_question(view, "Permission request",
+                                   "Allow " + question->origin + " to " + what_is_asked(question->kinds) + "?",
+                                   "Your answer is remembered for this site.", "_Deny", "_Allow");
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, Question* q) {
     if (response == GTK_RESPONSE_ACCEPT || response == GTK_RESPONSE_REJECT)
       answer(*q, response == GTK_RESPONSE_ACCEPT, /*remember=*/true);
@@ -127,7 +120,6 @@ void ask(WebKitWebView* view, Question* question) {
     if (!q->answered) answer(*q, false, /*remember=*/false);
     delete q;
   }), question);
-  gtk_widget_show(dialog);
 }
 
 gboolean permission_requested(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "question_dialog.hpp"
 #include "sash/util/glib_ptr.hpp"
 
 namespace sash::gtk {
@@ -30,17 +31,8 @@ void answer(Question& q, bool leave) {
 
 gboolean script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer) {
   if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) return FALSE;
-  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-  GtkWindow* parent = GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
-  GtkWidget* window =
-      gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                             GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "Leave this page?");
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(window),
-                                           "The page says changes you made may not be saved.");
-  gtk_window_set_title(GTK_WINDOW(window), kLeaveTitle);
-  gtk_dialog_add_buttons(GTK_DIALOG(window), "_Stay", GTK_RESPONSE_REJECT, "_Leave", GTK_RESPONSE_ACCEPT, nullptr);
-  // Enter alone keeps the user's work.
-  gtk_dialog_set_default_response(GTK_DIALOG(window), GTK_RESPONSE_REJECT);
+  GtkWidget* window = ask_question(view, kLeaveTitle, "Leave this page?",
+                                   "The page says changes you made may not be saved.", "_Stay", "_Leave");
   auto* question = new Question{webkit_script_dialog_ref(dialog), retain(view)};
   g_object_set_data(G_OBJECT(view), kQuestionMark, window);
   g_signal_connect(window, "response", G_CALLBACK(+[](GtkDialog* d, gint response, Question* q) {
@@ -52,7 +44,6 @@ gboolean script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer
     answer(*q, false);
     delete q;
   }), question);
-  gtk_widget_show(window);
   return TRUE;
 }
 

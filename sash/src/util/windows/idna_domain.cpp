@@ -61,19 +61,6 @@ std::pair<std::size_t, std::size_t> next_label_end(std::string_view domain, std:
   return {domain.size(), 0};
 }
 
-bool is_ascii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
-
 // True when `label` (without "xn--") is Punycode that decodes to a label with
 // at least one non-ASCII code point and none that no domain may hold. The full
 // IDNA validity table is not applied.
