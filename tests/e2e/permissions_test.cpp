@@ -2,6 +2,11 @@
 // answer given by keyboard, and the answer remembered by the next run.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +15,7 @@
 #include "harness/page_server.hpp"
 #include "harness/session_bus.hpp"
 #include "harness/shell.hpp"
+#include "harness/wait.hpp"
 #include "harness/window_driver.hpp"
 
 namespace e2e {
@@ -64,6 +70,92 @@ struct Session {
     return tree;
   }
 };
+
+// A loopback port that takes connections and never answers: a navigation to it
+// stays pending, and the document that started it keeps running.
+class SilentPort {
+ public:
+  SilentPort() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd_, 8) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      throw std::runtime_error("no loopback port to hold a navigation on");
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentPort() { close(fd_); }
+  int port() const { return port_; }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+std::optional<json> kept_answers(const TempDir& data) {
+  const auto kept = json::parse(read_file(data.path() / "com.vornaset.app" / "permissions.json"), nullptr, false);
+  if (!kept.is_object() || !kept.contains("origins")) return std::nullopt;
+  return kept["origins"];
+}
+
+TEST(Permissions, ARequestDuringARedirectToAnotherSiteIsChargedToThePageThatAsked) {
+  SessionBus bus;
+  Display display(/*with_window_manager=*/true);
+  park_pointer(display);
+  PageServer server;
+  SilentPort elsewhere;
+  const std::string destination = "http://localhost:" + std::to_string(elsewhere.port());
+  // The page leaves through a redirect to a server that never answers, and asks
+  // for the location while the redirect is pending. (The page's own requests
+  // stall once it is leaving, so it reports nothing after this.)
+  server.page("/go", "", "text/plain", {{"Location", destination + "/slow"}});
+  server.page("/vornaset", R"(<!doctype html><script>
+    addEventListener('load', () => {
+      location.href = '/go';
+      setTimeout(() => navigator.geolocation.getCurrentPosition(() => {}, () => {}), 1500);
+    });</script>)");
+  TempDir data;
+  Session run(display, server, data.path(), bus.address(), "/vornaset");
+  ASSERT_TRUE(server.next_report("request /go")) << run.shell->stderr_text();
+  ASSERT_TRUE(eventually([&] { return find_window(display, "Permission request").has_value(); }))
+      << run.shell->stderr_text();
+  run.answer("alt+d");
+  // The answer is kept before the page hears it.
+  std::optional<json> origins;
+  ASSERT_TRUE(eventually([&] { return (origins = kept_answers(data)) && !origins->empty(); }))
+      << run.shell->stderr_text();
+  EXPECT_EQ((*origins)[server.origin()]["geolocation"], "deny") << origins->dump();
+  EXPECT_FALSE(origins->contains(destination)) << origins->dump();
+}
+
+TEST(Permissions, AFramesRequestIsChargedToTheTopPageAsTheEnginesOwnQueriesAre) {
+  SessionBus bus;
+  Display display(/*with_window_manager=*/true);
+  park_pointer(display);
+  PageServer server;
+  // The same server named "localhost" is another origin than 127.0.0.1.
+  const std::string frame_origin = "http://localhost:" + server.origin().substr(server.origin().rfind(':') + 1);
+  // Once answered, the frame asks the engine what it would be told.
+  server.page("/frame", "<!doctype html><script>" + server.report_function() + R"(
+    const then = (value) => navigator.permissions.query({name: 'geolocation'})
+        .then(s => report('located', {value, state: s.state}));
+    navigator.geolocation.getCurrentPosition(() => then('position'), e => then(e.code));</script>)");
+  server.page("/vornaset", "<!doctype html>" + std::string(PageServer::report_script()) +
+                               "<iframe allow=\"geolocation\" src=\"" + frame_origin + "/frame\"></iframe>");
+  TempDir data;
+  Session run(display, server, data.path(), bus.address(), "/vornaset");
+  ASSERT_TRUE(eventually([&] { return find_window(display, "Permission request").has_value(); }))
+      << run.shell->stderr_text();
+  run.answer("alt+a");
+  const auto located = server.next_report("located");
+  ASSERT_TRUE(located) << run.shell->stderr_text();
+  EXPECT_EQ((*located)["state"], "granted") << located->dump();
+  const auto origins = kept_answers(data);
+  ASSERT_TRUE(origins);
+  EXPECT_EQ((*origins)[server.origin()]["geolocation"], "allow") << origins->dump();
+  EXPECT_FALSE(origins->contains(frame_origin)) << origins->dump();
+}
 
 TEST(Permissions, ANotificationRequestIsAskedAnsweredByKeyboardAndRememberedAfterARestart) {
   SessionBus bus;

@@ -62,9 +62,12 @@ struct PageServer::Impl {
       soup_server_message_set_status(msg, 404, nullptr);
       return;
     }
-    for (const auto& [name, value] : it->second.headers)
+    bool moved = false;
+    for (const auto& [name, value] : it->second.headers) {
       soup_message_headers_replace(soup_server_message_get_response_headers(msg), name.c_str(), value.c_str());
-    soup_server_message_set_status(msg, 200, nullptr);
+      moved = moved || g_ascii_strcasecmp(name.c_str(), "Location") == 0;
+    }
+    soup_server_message_set_status(msg, moved ? 302 : 200, nullptr);
     soup_server_message_set_response(msg, it->second.type.c_str(), SOUP_MEMORY_COPY, it->second.body.data(),
                                      it->second.body.size());
   }

@@ -28,6 +28,7 @@ class PageServer {
   // "http://127.0.0.1:<port><path>"
   std::string url(const std::string& path) const;
   std::string origin() const;
+  // A page with a "Location" header answers 302 Found.
   void page(const std::string& path, std::string body, std::string type = "text/html; charset=utf-8",
             std::vector<std::pair<std::string, std::string>> headers = {});
 

@@ -122,9 +122,31 @@ void ask(WebKitWebView* view, Question* question) {
   }), question);
 }
 
+constexpr const char* kShownOrigin = "sash-permission-origin";
+
+// The origin of the document the view shows, set when a document commits. The
+// view's address is no substitute: a redirect or an address loaded from outside
+// changes it while the old document, the one asking, still runs.
+std::optional<std::string> shown_origin(WebKitWebView* view) {
+  const auto* origin = static_cast<const std::string*>(g_object_get_data(G_OBJECT(view), kShownOrigin));
+  if (!origin) return std::nullopt;
+  return *origin;
+}
+
+void document_committed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  const auto origin = origin_of_uri(webkit_web_view_get_uri(view));
+  g_object_set_data_full(G_OBJECT(view), kShownOrigin, origin ? new std::string(*origin) : nullptr,
+                         [](gpointer s) { delete static_cast<std::string*>(s); });
+}
+
+// Requests name no origin; the engine charges a frame's request to the top
+// document (its own state queries from such a frame name the top origin, and
+// a frame of another origin can only ask when the top page delegated the
+// feature to it), so the answer is kept for the top document's origin.
 gboolean permission_requested(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
   WebKitWebContext* context = webkit_web_view_get_context(view);
-  const auto origin = origin_of_uri(webkit_web_view_get_uri(view));
+  const auto origin = shown_origin(view);
   if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) {
     webkit_permission_request_deny(request);
     return TRUE;
@@ -195,6 +217,7 @@ GList* origin_list(const std::vector<std::string>& origins) {
 }  // namespace
 
 void ask_before_granting(WebKitWebView* view) {
+  g_signal_connect(view, "load-changed", G_CALLBACK(document_committed), nullptr);
   g_signal_connect(view, "permission-request", G_CALLBACK(permission_requested), nullptr);
   g_signal_connect(view, "query-permission-state", G_CALLBACK(permission_queried), nullptr);
   g_signal_connect(view, "show-notification", G_CALLBACK(show_notification), nullptr);
