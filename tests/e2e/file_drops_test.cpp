@@ -9,6 +9,7 @@
 #include "harness/display.hpp"
 #include "harness/page_server.hpp"
 #include "harness/shell.hpp"
+#include "harness/wait.hpp"
 #include "harness/window_driver.hpp"
 
 namespace e2e {
@@ -154,6 +155,30 @@ TEST_F(FileDrops, TextReportsNothingAFileArrivesWithItsAbsolutePath) {
   }
   EXPECT_EQ(dropped->at("log").front(), "sash://drag-enter");
   EXPECT_TRUE(shell_->running());
+}
+
+// Released before the drag source has answered what it carries: the drop
+// waits for the answer and then arrives, as the user meant.
+TEST_F(FileDrops, ADropBeforeTheDataIsAnsweredArrivesOnceItIs) {
+  TempDir files;
+  const auto file = files.path() / "quick.txt";
+  std::ofstream(file) << "dropped\n";
+  gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+  auto source = drag_from({"--uri", uri, "--late"});
+  g_free(uri);
+  // The view has asked for the data once the source says so; until then the
+  // pointer is nudged, as the drag may begin after the gesture's motions.
+  int step = 0;
+  ASSERT_TRUE(eventually([&] {
+    if (source->stdout_text().find("asked") != std::string::npos) return true;
+    move_to(700 + step++ % 2 * 10, 293);
+    return false;
+  })) << shell_->stderr_text();
+  release();
+  auto dropped = next_event(server_, "sash://drag-drop");
+  ASSERT_TRUE(dropped) << shell_->stderr_text();
+  EXPECT_EQ(dropped->at("payload").at("paths"), json::array({file.string()}));
+  EXPECT_EQ(dropped->at("log"), json::array({"sash://drag-enter", "sash://drag-drop"}));
 }
 
 TEST_F(FileDrops, ACancelledDragReportsLeave) {

@@ -73,11 +73,14 @@ gboolean FileDrops::on_motion(GtkWidget* widget, GdkDragContext* context, gint x
         gdk_drag_status(context, static_cast<GdkDragAction>(0), time);
         return TRUE;
       }
-      // The data says whether files come; ask once, on the first motion.
+      // The data says whether files come; ask once, on the first motion. Until
+      // it comes the drag is taken as files, so a quick release still drops.
       self->state_ = State::asking;
+      gdk_drag_status(context, GDK_ACTION_COPY, time);
       gtk_drag_get_data(widget, context, uri_list(), time);
       return TRUE;
     case State::asking:
+    case State::dropped_early:
     case State::dropping:
       return TRUE;
     case State::no_files:
@@ -101,7 +104,8 @@ gboolean FileDrops::leave_later(gpointer data) {
 
 void FileDrops::on_leave(GtkWidget*, GdkDragContext* context, guint, gpointer data) {
   auto* self = static_cast<FileDrops*>(data);
-  if (context != self->context_.get() || self->state_ == State::dropping) return;
+  if (context != self->context_.get() || self->state_ == State::dropping || self->state_ == State::dropped_early)
+    return;
   // GTK sends a leave right before every drop: only a leave that no drop
   // follows is one.
   if (!self->pending_leave_) self->pending_leave_ = g_idle_add(leave_later, self);
@@ -114,13 +118,20 @@ gboolean FileDrops::on_drop(GtkWidget* widget, GdkDragContext* context, gint x, 
     g_source_remove(self->pending_leave_);
     self->pending_leave_ = 0;
   }
-  if (context != self->context_.get() || self->state_ != State::files) {
+  const bool followed = context == self->context_.get();
+  if (!followed || (self->state_ != State::files && self->state_ != State::asking)) {
     gtk_drag_finish(context, FALSE, FALSE, time);
     self->reset();
     return TRUE;
   }
   const int scale = gtk_widget_get_scale_factor(widget);
   self->position_ = {x * scale, y * scale};
+  if (self->state_ == State::asking) {
+    // Dropped before the data came: the drop is finished when it comes.
+    self->state_ = State::dropped_early;
+    self->drop_time_ = time;
+    return TRUE;
+  }
   // The paths are read again from the data delivered for the drop.
   self->state_ = State::dropping;
   gtk_drag_get_data(widget, context, uri_list(), time);
@@ -151,6 +162,16 @@ void FileDrops::on_data(GtkWidget* widget, GdkDragContext* context, gint, gint, 
     gdk_drag_status(context, GDK_ACTION_COPY, time);
     // The position is the motion's: the data arrives with none.
     sink.report(self->window_.source(), events::drag_entered(self->paths_, self->position_));
+    return;
+  }
+  if (self->state_ == State::dropped_early) {
+    const bool ok = !paths.empty();
+    gtk_drag_finish(context, ok, FALSE, self->drop_time_);
+    if (ok) {
+      sink.report(self->window_.source(), events::drag_entered(paths, self->position_));
+      sink.report(self->window_.source(), events::dropped(paths, self->position_));
+    }
+    self->reset();
     return;
   }
   if (self->state_ == State::dropping) {

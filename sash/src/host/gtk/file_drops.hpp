@@ -42,8 +42,9 @@ class FileDrops {
 
   AppWindow& window_;
   WebKitWebView* view_;
-  enum class State { idle, asking, files, no_files, dropping };
+  enum class State { idle, asking, files, no_files, dropped_early, dropping };
   State state_ = State::idle;
+  guint drop_time_ = 0;  // of a drop that came before the data
   // The drag being followed, held so that a later drag cannot reuse its address.
   GObjectPtr<GdkDragContext> context_;
   std::vector<std::string> paths_;
