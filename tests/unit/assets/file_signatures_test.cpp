@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <set>
 
 #include "fixtures.hpp"
@@ -21,11 +24,33 @@ TEST(FileSignatures, RecogniseRealFilesOfEveryClaimedFormat) {
   EXPECT_GE(types.size(), 60u);
 }
 
-TEST(FileSignatures, EveryPrefixOfARealFileGetsAnAnswer) {
-  // Short reads must never look past the end; the answer itself may be anything.
+// Bytes placed to end exactly where an unreadable page begins: a read past
+// their end stops the test with a fault, in any build.
+class FencedBytes {
+ public:
+  explicit FencedBytes(std::size_t capacity)
+      : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))),
+        length_((capacity + page_ - 1) / page_ * page_ + page_),
+        base_(static_cast<std::uint8_t*>(mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))) {
+    if (base_ == MAP_FAILED || mprotect(base_ + length_ - page_, page_, PROT_NONE) != 0) throw std::bad_alloc();
+  }
+  ~FencedBytes() { munmap(base_, length_); }
+  std::span<const std::uint8_t> hold(std::span<const std::uint8_t> bytes) {
+    std::uint8_t* at = base_ + length_ - page_ - bytes.size();
+    std::memcpy(at, bytes.data(), bytes.size());
+    return {at, bytes.size()};
+  }
+
+ private:
+  std::size_t page_, length_;
+  std::uint8_t* base_;
+};
+
+TEST(FileSignatures, EveryPrefixOfARealFileIsReadWithinItsEnd) {
+  FencedBytes fence(700);
   for (const auto& file : test::real_files()) {
     const std::size_t limit = std::min<std::size_t>(file.bytes.size(), 700);
-    for (std::size_t n = 0; n <= limit; ++n) (void)sniff_media_type(std::span(file.bytes).first(n));
+    for (std::size_t n = 0; n <= limit; ++n) (void)sniff_media_type(fence.hold(std::span(file.bytes).first(n)));
   }
 }
 

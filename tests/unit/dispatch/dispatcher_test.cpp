@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,6 +23,40 @@ constexpr const char* kLocalPage = "sash://localhost/index.html";
 constexpr const char* kHostedPage = "http://app.vornaset.com/";
 
 const auto& permissions_catalogue() { return sash::generated::acl_tables().catalogue; }
+
+// What the permission manifests in the source tree name, read apart from the
+// generator: every command key, and the keys their default sets allow (local
+// main-window pages get every default, through "core:default" and each
+// plugin's default).
+struct ManifestKeys {
+  std::set<std::string> all, allowed_by_default;
+};
+
+ManifestKeys manifest_keys_in_source() {
+  namespace fs = std::filesystem;
+  const fs::path root = SASH_SOURCE_DIR;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(root / "sash/permissions")) files.push_back(entry.path());
+  for (const auto& plugin : fs::directory_iterator(root / "sash/plugins"))
+    if (fs::exists(plugin.path() / "permissions"))
+      for (const auto& entry : fs::directory_iterator(plugin.path() / "permissions")) files.push_back(entry.path());
+  ManifestKeys keys;
+  for (const auto& file : files) {
+    const auto manifest = sash::Json::parse(std::ifstream(file));
+    if (!manifest.contains("commands")) continue;  // a set of sets, no commands of its own
+    const std::string area = manifest.at("area");
+    std::set<std::string> by_default;
+    for (const auto& id : manifest.value("default", sash::Json::array())) by_default.insert(id);
+    for (const std::string command : manifest.at("commands")) {
+      const std::string key = "plugin:" + area + "|" + command;
+      keys.all.insert(key);
+      std::string id = "allow-" + command;
+      std::replace(id.begin(), id.end(), '_', '-');
+      if (by_default.contains(id)) keys.allowed_by_default.insert(key);
+    }
+  }
+  return keys;
+}
 
 // Stands in for the link opener: records the commands that reach it.
 class FakeOpener : public sash::Plugin {
@@ -212,7 +249,7 @@ TEST_F(DispatchTest, EveryCatalogueCommandIsRefusedToTheHostedPage) {
         for (const std::string& command : *list) keys.insert("plugin:" + area + "|" + command);
     }
   }
-  ASSERT_EQ(keys.size(), 155u);  // 311 permissions: allow and deny for each, plus the opener's URL scope
+  ASSERT_EQ(keys, manifest_keys_in_source().all);
   for (const std::string& key : keys) {
     for (const char* window : {"main", "other"}) {
       const auto replies = call(kHostedPage, window, key);
@@ -224,7 +261,7 @@ TEST_F(DispatchTest, EveryCatalogueCommandIsRefusedToTheHostedPage) {
 }
 
 TEST_F(DispatchTest, LocalMainPagesPassThePermissionRuleForGrantedCommandsOnly) {
-  std::size_t passed = 0;
+  std::set<std::string> passed;
   for (const auto& [catalogue_key, manifest] : permissions_catalogue()) {
     const std::string area = catalogue_key.starts_with("core:") ? catalogue_key.substr(5) : catalogue_key;
     for (const auto& [id, permission] : manifest.permissions) {
@@ -235,11 +272,11 @@ TEST_F(DispatchTest, LocalMainPagesPassThePermissionRuleForGrantedCommandsOnly) 
         const bool refused = !replies[0].ok() && error_text(replies[0]) == "Command " + key + " not allowed by ACL";
         const bool granted = sash::generated::acl_tables().allow.contains(key);
         EXPECT_EQ(refused, !granted) << key;
-        passed += granted;
+        if (granted) passed.insert(key);
       }
     }
   }
-  EXPECT_EQ(passed, 87u);
+  EXPECT_EQ(passed, manifest_keys_in_source().allowed_by_default);
 }
 
 TEST_F(DispatchTest, WrongInvokeKeyGetsNoReplyAndOneLineWithoutTheRunKey) {
