@@ -10,6 +10,7 @@
 #include "harness/display.hpp"
 #include "harness/page_server.hpp"
 #include "harness/shell.hpp"
+#include "harness/wait.hpp"
 
 namespace e2e {
 namespace {
@@ -270,28 +271,31 @@ TEST_P(BridgeOn, AFrameOfAnotherOriginCannotPostAsTheTopPage) {
 TEST_P(BridgeOn, AWrongInvokeKeyIsNeverAnsweredAndLeavesOneLine) {
   Display display;
   PageServer server;
+  // Calls are answered in the order they are read: by the time two later
+  // calls are answered, an answer to the wrong-key calls would have come.
   hosted_page(server, "/vornaset", std::string("<!doctype html>") + PageServer::report_script() + "<script>" +
                                        hand_made_calls("not-the-key") + R"(
+    let fetched = 'pending';
+    const handMade = [];
     fetch('ipc://localhost/greet', {method: 'POST', body: '{"name":"y"}', headers: {
       'Content-Type': 'application/json', 'Sash-Callback': '1', 'Sash-Error': '2', 'Sash-Invoke-Key': 'guessed'}})
-      .then(r => report('fetch', 'answered'), e => report('fetch', 'failed'));
-    window._11 = window._12 = (v) => report('hand-made', v);
-    setTimeout(() => window.__SASH__.core.invoke('greet', {name: 'after'}).then(v => report('after', v)), 200);
+      .then(r => fetched = 'answered', e => fetched = 'failed');
+    window._11 = window._12 = (v) => handMade.push(v);
+    setTimeout(async () => {
+      const greeting = await window.__SASH__.core.invoke('greet', {name: 'after'});
+      await window.__SASH__.core.invoke('greet', {name: 'again'});
+      report('after', {greeting, fetched, handMade});
+    }, 200);
   </script>)");
   TempDir profile;
   auto shell = start_shell(&display, shell_options(server.url("/vornaset"), profile.path()));
   auto after = server.next_report("after");
   ASSERT_TRUE(after) << shell->stderr_text();
-  EXPECT_EQ(*after, "Hello, after! You've been greeted from C++!");
+  EXPECT_EQ(after->at("greeting"), "Hello, after! You've been greeted from C++!");
   // Neither hand-made call was answered, and an endpoint call stays pending,
   // unless the page's policy refused it before it was sent.
-  const auto fetched = server.next_report("fetch", 500ms);
-  if (transport().blocks_endpoint) {
-    EXPECT_EQ(fetched, json("failed"));
-  } else {
-    EXPECT_FALSE(fetched);
-  }
-  EXPECT_FALSE(server.next_report("hand-made", 500ms));
+  EXPECT_EQ(after->at("fetched"), transport().blocks_endpoint ? "failed" : "pending");
+  EXPECT_EQ(after->at("handMade"), json::array());
   const std::string err = shell->stderr_text();
   EXPECT_NE(err.find("not-the-key"), std::string::npos) << err;
   std::size_t lines = 1;
@@ -315,13 +319,15 @@ TEST_P(BridgeOn, AReloadWhileACallRunsGetsNoStaleReply) {
       // Calls are served in order: once this one is answered, the first is held.
       window.__SASH__.core.invoke('greet', {name: 'first'}).then(() => location.reload());
     } else {
-      // The new document names the old call's callbacks: a stale reply would find them.
+      // The new document names the old call's callbacks: a stale reply would
+      // find them, and it would come before the answers to the later calls.
+      const stale = [];
       for (const name of JSON.parse(sessionStorage.getItem('held')))
-        Object.defineProperty(window, name, {value: (v) => report('stale', v), configurable: true});
+        Object.defineProperty(window, name, {value: (v) => stale.push(v), configurable: true});
       (async () => {
         const released = await window.__SASH__.core.invoke('test_release');
         const again = await window.__SASH__.core.invoke('greet', {name: 'again'});
-        report('done', {released, again});
+        report('done', {released, again, stale});
       })();
     }
   </script>)");
@@ -337,7 +343,7 @@ TEST_P(BridgeOn, AReloadWhileACallRunsGetsNoStaleReply) {
   // the transport takes that for a failed endpoint and sends the call again by
   // message: it is held twice, and both answers are the old document's.)
   if (transport().script_reply || transport().blocks_endpoint) EXPECT_EQ(done->at("released"), 1);
-  EXPECT_FALSE(server.next_report("stale", 1s));
+  EXPECT_EQ(done->at("stale"), json::array());
   EXPECT_EQ(shell->stderr_text(), "");
 }
 
@@ -361,8 +367,7 @@ TEST_P(BridgeOn, AReplyToAViewThatIsGoneIsDropped) {
     ASSERT_LT(std::chrono::steady_clock::now(), gone_by) << shell->stderr_text();
   ASSERT_TRUE(shell->running()) << shell->stderr_text();
   ::kill(shell->pid(), SIGUSR2);
-  for (int i = 0; i < 3000 && shell->stdout_text().find("released 1") == std::string::npos; ++i)
-    std::this_thread::sleep_for(20ms);
+  eventually([&] { return shell->stdout_text().find("released 1") != std::string::npos; });
   ASSERT_NE(shell->stdout_text().find("released 1"), std::string::npos) << shell->stderr_text();
   EXPECT_TRUE(shell->running());
   display.tool("wmctrl -c Vornaset");

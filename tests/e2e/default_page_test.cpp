@@ -18,6 +18,7 @@
 #include "harness/page_server.hpp"
 #include "harness/session_bus.hpp"
 #include "harness/shell.hpp"
+#include "harness/wait.hpp"
 #include "harness/window_driver.hpp"
 
 namespace e2e {
@@ -124,14 +125,14 @@ std::string as_markup(const std::string& text) {
 
 // The link opener's recorded hand-offs, once `count` of them are there.
 std::string wait_for_opens(Process& shell, std::size_t count, std::chrono::milliseconds timeout = 60s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    std::string out = shell.stdout_text();
+  std::string out;
+  eventually([&] {
+    out = shell.stdout_text();
     std::size_t lines = 0;
     for (std::size_t at = 0; (at = out.find("open_url ", at)) != std::string::npos; at += 9) ++lines;
-    if (lines >= count || std::chrono::steady_clock::now() >= deadline) return out;
-    std::this_thread::sleep_for(50ms);
-  }
+    return lines >= count;
+  }, timeout);
+  return out;
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "harness/display.hpp"
 #include "harness/process.hpp"
 #include "harness/shell_command.hpp"
+#include "harness/wait.hpp"
 
 namespace e2e {
 namespace {
@@ -42,12 +43,8 @@ TEST(InstalledProgram, FindsItsWebProcessExtensionBesideItself) {
   Display display(/*with_window_manager=*/true);
   {
     auto installed = start_installed(program, display, data.path());
-    std::optional<WindowGeometry> window;
-    for (int i = 0; i < 1500 && !window && installed->running(); ++i) {
-      window = find_window(display, "Vornaset");
-      if (!window) std::this_thread::sleep_for(20ms);
-    }
-    ASSERT_TRUE(window) << installed->stderr_text();
+    eventually([&] { return find_window(display, "Vornaset") || !installed->running(); });
+    ASSERT_TRUE(find_window(display, "Vornaset")) << installed->stderr_text();
     display.tool("wmctrl -c Vornaset");
     EXPECT_EQ(installed->wait(30s), 0) << installed->stderr_text();
   }

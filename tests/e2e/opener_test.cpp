@@ -5,6 +5,7 @@
 #include "harness/display.hpp"
 #include "harness/page_server.hpp"
 #include "harness/shell.hpp"
+#include "harness/wait.hpp"
 
 namespace e2e {
 namespace {
@@ -125,10 +126,10 @@ TEST(LinkOpener, ALocalPageHandsExternalLinksToTheDesktopAndStays) {
   const std::string expected = "open_url https://example.org/ctrl\nopen_url mailto:someone@example.org\nopen_url " +
                                (*clicks)["trickyHref"].get<std::string>() + "\n";
   std::string out;
-  for (int i = 0; i < 1000 && std::count(out.begin(), out.end(), '\n') < 3; ++i) {
-    std::this_thread::sleep_for(20ms);
+  eventually([&] {
     out = shell->stdout_text();
-  }
+    return std::count(out.begin(), out.end(), '\n') >= 3;
+  });
   // The worker pool may finish them in any order.
   auto lines = [](const std::string& text) {
     std::vector<std::string> v;

@@ -12,6 +12,7 @@
 #include "harness/page_server.hpp"
 #include "harness/process.hpp"
 #include "harness/shell_command.hpp"
+#include "harness/wait.hpp"
 
 namespace e2e {
 namespace {
@@ -73,10 +74,7 @@ TEST(SashPackage, AnApplicationBuiltOutOfTreeRunsOnTheInstalledPackage) {
   // (Adler-32 of the note's 33 bytes), read its window's title with the
   // granted built-in command and had the line written to the program's output.
   const std::string expected = "notes: Notes: 7 words, 33 characters, sum c6920bd7\n";
-  const auto deadline = std::chrono::steady_clock::now() + 120s;
-  while (notes.stdout_text().find(expected) == std::string::npos && notes.running() &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(50ms);
+  eventually([&] { return notes.stdout_text().find(expected) != std::string::npos || !notes.running(); }, 120s);
   EXPECT_NE(notes.stdout_text().find(expected), std::string::npos) << notes.stdout_text() << notes.stderr_text();
 
   const auto builtin = server.next_report("builtin", 120s);

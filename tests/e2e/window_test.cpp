@@ -142,8 +142,9 @@ TEST(MainWindow, PageCloseRemovesTheViewAndClosingTheWindowEndsWithZero) {
   auto shell = start_shell(&display, {server.url("/vornaset"), profile.path()});
   ASSERT_TRUE(server.next_report("loaded")) << shell->stderr_text();
 
-  // The page's close removed its view; the window stays until the user closes it.
-  std::this_thread::sleep_for(1s);
+  // The page's close removed its view (the engine ends the view's web process
+  // once the view is gone); the window stays until the user closes it.
+  ASSERT_TRUE(eventually([&] { return web_processes(shell->pid()).empty(); })) << shell->stderr_text();
   EXPECT_TRUE(find_window(display, "Vornaset"));
   EXPECT_TRUE(shell->running());
 
