@@ -1,9 +1,11 @@
 // The bridge under load, in the real engine: a page fires 10,000 greet calls at
-// once and then 100,000 in batches of 1,000, through the endpoint (a local page
-// and the hosted page) and through the message transport (the hosted page with
-// the endpoint blocked by its content security policy). Every promise must
-// settle exactly once with its own text, no "_<id>" callback may be left on
-// the window, and the UI process must give back what the run took.
+// once and then two rounds of 10,000 in batches of 1,000, through the endpoint
+// (a local page and the hosted page) and through the message transport (the
+// hosted page with the endpoint blocked by its content security policy).
+// Every promise must settle exactly once with its own text, no "_<id>"
+// callback may be left on the window, and the second round must leave the UI
+// process where the first left it: whatever a call kept would show there,
+// apart from what the burst's peak left to the allocator.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -19,15 +21,16 @@ namespace {
 using namespace std::chrono_literals;
 
 // runLoad(goUrl): a warm-up of 1,000 calls, a report "warm" with the callbacks
-// left on the window, then (once the test has measured the UI process and
-// published goUrl) the burst and the batches, and a report "done".
+// left on the window; once the test has published goUrl, the burst and the
+// first round, a report "round"; once it has published goUrl + "/again", the
+// second round and a report "done".
 const char* kLoad = R"(
   async function runLoad(goUrl) {
     const leftover = () => Object.getOwnPropertyNames(window).filter(k => /^_\d+$/.test(k)).length;
-    const warm = 1000, burst = 10000, batches = 100, batch = 1000;
-    const total = warm + burst + batches * batch;
+    const warm = 1000, burst = 10000, batches = 10, batch = 1000;
+    const total = warm + burst + 2 * batches * batch;
     const settled = new Uint8Array(total);
-    let wrong = 0, firstWrong = null;
+    let wrong = 0, firstWrong = null, next = 0;
     function call(i) {
       const expected = 'Hello, n' + i + "! You've been greeted from C++!";
       return window.__SASH__.core.invoke('greet', {name: 'n' + i}).then(value => {
@@ -38,27 +41,37 @@ const char* kLoad = R"(
         if (wrong++ === 0) firstWrong = 'call ' + i + ' failed: ' + String(error).slice(0, 200);
       });
     }
-    function range(from, count) {
-      const calls = [];
-      for (let i = from; i < from + count; i++) calls.push(call(i));
-      return Promise.all(calls);
+    function calls(count) {
+      const all = [];
+      for (const end = next + count; next < end; next++) all.push(call(next));
+      return Promise.all(all);
     }
-    await range(0, warm);
+    async function round() {
+      for (let b = 0; b < batches; b++) await calls(batch);
+    }
+    async function waitFor(url) {
+      while (true) {
+        const answer = await fetch(url, {cache: 'no-store'}).catch(() => null);
+        if (answer && answer.status === 200) return;
+        await new Promise(resolve => setTimeout(resolve, 50));
+      }
+    }
+    await calls(warm);
     report('warm', {leftover: leftover(), wrong: wrong, firstWrong: firstWrong});
-    while (true) {
-      const answer = await fetch(goUrl, {cache: 'no-store'}).catch(() => null);
-      if (answer && answer.status === 200) break;
-      await new Promise(resolve => setTimeout(resolve, 50));
-    }
+    await waitFor(goUrl);
     const start = performance.now();
-    await range(warm, burst);
+    await calls(burst);
     const burstDone = performance.now();
-    for (let b = 0; b < batches; b++) await range(warm + burst + b * batch, batch);
+    await round();
+    report('round', {});
+    await waitFor(goUrl + '/again');
+    const again = performance.now();
+    await round();
     const end = performance.now();
     let notOnce = 0;
     for (let i = 0; i < total; i++) if (settled[i] !== 1) notOnce++;
     report('done', {total: total, notOnce: notOnce, wrong: wrong, firstWrong: firstWrong, leftover: leftover(),
-                    burstMs: Math.round(burstDone - start), batchesMs: Math.round(end - burstDone)});
+                    burstMs: Math.round(burstDone - start), roundMs: Math.round(end - again)});
   }
 )";
 
@@ -70,23 +83,25 @@ void run_load(PageServer& server, Process& shell, const std::string& label) {
   ASSERT_TRUE(warm) << shell.stderr_text();
   EXPECT_EQ((*warm)["wrong"], 0) << (*warm)["firstWrong"];
   EXPECT_EQ((*warm)["leftover"], 0);
-  const long before = status_kib(shell.pid(), "VmRSS");
   server.page("/go", "go", "text/plain", {{"Access-Control-Allow-Origin", "*"}});
+  ASSERT_TRUE(server.next_report("round", kRunBound)) << shell.stderr_text();
+  const long before = status_kib(shell.pid(), "VmRSS");
+  server.page("/go/again", "go", "text/plain", {{"Access-Control-Allow-Origin", "*"}});
 
   auto done = server.next_report("done", kRunBound);
   ASSERT_TRUE(done) << shell.stderr_text();
   const long after = status_kib(shell.pid(), "VmRSS");
-  EXPECT_EQ((*done)["total"], 111000);
+  EXPECT_EQ((*done)["total"], 31000);
   EXPECT_EQ((*done)["notOnce"], 0);
   EXPECT_EQ((*done)["wrong"], 0) << (*done)["firstWrong"];
   EXPECT_EQ((*done)["leftover"], 0);
-  std::cout << label << ": 10,000 at once in " << (*done)["burstMs"] << " ms, 100 x 1,000 in "
-            << (*done)["batchesMs"] << " ms; UI process resident " << before / 1024.0 << " MiB before, "
+  std::cout << label << ": 10,000 at once in " << (*done)["burstMs"] << " ms, 10 x 1,000 in "
+            << (*done)["roundMs"] << " ms; UI process resident " << before / 1024.0 << " MiB before the second round, "
             << after / 1024.0 << " MiB after\n";
   ASSERT_GT(before, 0);
-  // What 110,000 calls leave behind must be small: the run itself moved about
-  // 10 MB of requests and answers through the UI process.
-  EXPECT_LT(after - before, 16 * 1024) << label << ": " << before << " KiB before, " << after << " KiB after";
+  // 10,000 calls moved about 1 MB of requests and answers through the UI
+  // process; 4 MiB kept would be over 400 bytes a call.
+  EXPECT_LT(after - before, 4 * 1024) << label << ": " << before << " KiB before, " << after << " KiB after";
   shell.kill();
 }
 

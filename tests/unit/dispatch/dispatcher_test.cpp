@@ -34,7 +34,7 @@ struct ManifestKeys {
 
 ManifestKeys manifest_keys_in_source() {
   namespace fs = std::filesystem;
-  const fs::path root = SASH_SOURCE_DIR;
+  const fs::path root = SOURCE_ROOT;
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(root / "sash/permissions")) files.push_back(entry.path());
   for (const auto& plugin : fs::directory_iterator(root / "sash/plugins"))
