@@ -45,7 +45,7 @@ Result<std::shared_ptr<Node>> target(Menus& menus, const Invocation& invocation,
     const auto kind = menu::kind_from_name(**kind_text);
     if (!kind) return argument_error(command, "kind", kind.error());
     if ((*node)->node_kind() != *kind)
-      return fail("resource id " + std::to_string(*rid) + " is a " + std::string((*node)->kind()) + ", not a " +
+      return fail("resource id " + std::to_string(*rid) + " is of kind " + std::string((*node)->kind()) + ", not " +
                   **kind_text);
   }
   return node;

@@ -151,7 +151,7 @@ Result<std::shared_ptr<Node>> referenced_node(const Building& building, const Js
                                                kind_name(*kind));
   if (!node) return Error{node.error()};
   if ((*node)->node_kind() != *kind)
-    return fail("resource id " + std::to_string(*rid) + " is a " + std::string((*node)->kind()) + ", not a " +
+    return fail("resource id " + std::to_string(*rid) + " is of kind " + std::string((*node)->kind()) + ", not " +
                 std::string(kind_name(*kind)));
   return std::move(*node);
 }

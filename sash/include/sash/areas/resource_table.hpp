@@ -40,7 +40,7 @@ class ResourceTable {
     if (!found) return Error{found.error()};
     auto typed = std::dynamic_pointer_cast<T>(*found);
     if (!typed)
-      return fail("resource id " + std::to_string(rid) + " is a " + std::string((*found)->kind()) + ", not a " +
+      return fail("resource id " + std::to_string(rid) + " is of kind " + std::string((*found)->kind()) + ", not " +
                   std::string(wanted));
     return typed;
   }
