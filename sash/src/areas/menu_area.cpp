@@ -186,7 +186,8 @@ void add_state_commands(CommandArea& area, Menus& menus) {
     if (!icon) return resolver.reject(icon.error());
     std::shared_ptr<const Image> image;
     if (!icon->is_null()) {
-      const auto rid = whole_number(*icon, c, "icon", 0xffffffffu);
+      const Json& id = icon->is_object() && icon->contains("rid") ? (*icon)["rid"] : *icon;
+      const auto rid = whole_number(id, c, "icon", 0xffffffffu);
       if (!rid) return resolver.reject(rid.error());
       auto found = m.resources.find_as<Image>(invocation.source.webview_label, static_cast<std::uint32_t>(*rid),
                                               "Image");

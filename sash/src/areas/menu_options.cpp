@@ -112,7 +112,9 @@ Result<std::shared_ptr<Node>> node_from_options(const Building& building, Kind k
   }
   if (const auto icon = given.find("icon"); icon != given.end() && !icon->is_null()) {
     if (kind != Kind::icon) return option_error(building, "only an IconMenuItem has `icon`");
-    const auto rid = whole_number(*icon, building.command, "options.icon", 0xffffffffu);
+    // An image's id, or the page's Image object itself ({rid}).
+    const Json& id = icon->is_object() && icon->contains("rid") ? (*icon)["rid"] : *icon;
+    const auto rid = whole_number(id, building.command, "options.icon", 0xffffffffu);
     if (!rid) return Error{rid.error()};
     auto image = building.resources.find_as<Image>(building.owner.webview_label, static_cast<std::uint32_t>(*rid),
                                                    "Image");

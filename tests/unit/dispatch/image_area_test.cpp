@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "area_calls.hpp"
 #include "fake_desktop.hpp"
 #include "sash/areas/builtin_areas.hpp"
