@@ -92,8 +92,8 @@ void GtkHost::present() {
 void GtkHost::window_destroyed(std::string label) {
   const CallSource source{label, label};
   services_.window_events().report(source, events::destroyed());
-  services_.window_events().forget_view(source);
   menus_.window_gone(label);
+  services_.window_events().forget_view(source);
   windows_.erase(label);
   std::erase(order_, label);
   if (windows_.empty()) {

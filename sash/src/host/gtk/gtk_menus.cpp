@@ -12,6 +12,8 @@ Error no_window(std::string_view label) { return fail("window " + std::string(la
 
 void GtkMenus::show_bar(AppWindow& window) {
   const std::string& label = window.label();
+  // A window being destroyed gets no new bar.
+  if (gone_.count(label)) return;
   const auto own = window_menus_.find(label);
   const std::shared_ptr<menu::Node> wanted = own != window_menus_.end() ? own->second : app_menu_;
   const auto shown = bars_.find(label);
@@ -91,10 +93,12 @@ void GtkMenus::close_popup(const std::string& label) {
 }
 
 void GtkMenus::window_made(AppWindow& window) {
+  gone_.erase(window.label());  // a new window may take a closed one's label
   if (app_menu_) show_bar(window);
 }
 
 void GtkMenus::window_gone(const std::string& label) {
+  gone_.insert(label);
   bars_.erase(label);
   close_popup(label);
   window_menus_.erase(label);

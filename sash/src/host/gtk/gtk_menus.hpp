@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +30,8 @@ class GtkMenus : public MenuDisplay {
 
   // A new window gets the application's menu bar.
   void window_made(AppWindow& window);
-  // A window that is gone shows nothing any more.
+  // A window that is going shows nothing any more (told before its page's
+  // resources are freed, so no freed menu brings a bar back to it).
   void window_gone(const std::string& label);
 
  private:
@@ -43,6 +45,7 @@ class GtkMenus : public MenuDisplay {
   std::map<std::string, std::shared_ptr<menu::Node>> window_menus_;
   std::map<std::string, std::unique_ptr<MenuWidgets>> bars_;   // by window label
   std::map<std::string, std::unique_ptr<MenuWidgets>> popups_;  // the open context menu, by window label
+  std::set<std::string> gone_;  // windows being destroyed
 };
 
 }  // namespace sash::gtk
