@@ -133,6 +133,13 @@ TEST(Menus, AContextMenuOpensWhereAskedAndTakesAClick) {
   Running app(R"(
       const wrap = {id: 'wrap', text: 'Wrap lines', checked: false};
       const menu = await api.menu.Menu.new({items: [{id: 'pin', text: 'Pin note'}, wrap]});
+      const wrapItem = (await menu.items())[1];
+      // After the first choice the menu opens again; the check item reports its new state.
+      await api.event.listen(api.event.SashEvent.MENU_ITEM_CLICKED, async (e) => {
+        if (e.payload.id === 'pin') await menu.popup(new api.dpi.LogicalPosition(120, 90));
+        if (e.payload.id === 'wrap')
+          report('checked', await api.core.invoke('plugin:menu|is_checked', {rid: wrapItem.rid, kind: wrapItem.kind}));
+      });
       await menu.popup(new api.dpi.LogicalPosition(120, 90));
       return {rid: menu.rid};)");
   ASSERT_TRUE(app.ready.contains("result")) << app.ready.dump() << app.shell->stderr_text();
@@ -148,6 +155,16 @@ TEST(Menus, AContextMenuOpensWhereAskedAndTakesAClick) {
   auto clicked = app.server.next_report("click", 60s);
   ASSERT_TRUE(clicked) << app.shell->stderr_text();
   EXPECT_EQ(*clicked, json({{"id", "pin"}}));
+
+  // The second item, a check item, changes state when chosen.
+  ASSERT_TRUE(eventually([&] { return (popup = shown_menu(app.display)).has_value(); }));
+  click_screen(app.display, popup->x + 25, popup->y + popup->height * 3 / 4);
+  clicked = app.server.next_report("click", 60s);
+  ASSERT_TRUE(clicked) << app.shell->stderr_text();
+  EXPECT_EQ(*clicked, json({{"id", "wrap"}}));
+  const auto checked = app.server.next_report("checked", 60s);
+  ASSERT_TRUE(checked);
+  EXPECT_EQ(*checked, true);
 }
 
 // A 2 by 2 PNG: red, half-clear green; blue, and (10, 20, 30, 40).
