@@ -194,8 +194,8 @@ TEST(Images, RoundTripThroughTheImageAreaAndGoWithTheirPage) {
         location.reload();
         return null;
       }
-      return {stale: await new Image(Number(sessionStorage.getItem('reloaded'))).size().then(
-          () => 'still there', (e) => String(e))};)");
+      await report('stale', await new Image(Number(sessionStorage.getItem('reloaded'))).size().then(
+          () => 'still there', (e) => String(e)));)");
   auto first = app.server.next_report("first", 60s);
   ASSERT_TRUE(first) << app.ready.dump() << app.shell->stderr_text();
   EXPECT_EQ(first->at("made"), json({1, 2, 3, 4, 5, 6, 7, 8}));
@@ -209,13 +209,9 @@ TEST(Images, RoundTripThroughTheImageAreaAndGoWithTheirPage) {
   EXPECT_EQ(first->at("refusals")[2], "RGBA pixels of a 1 by 1 image take 4 bytes, but 3 were given");
   EXPECT_NE(first->at("closedTwice").get<std::string>().find("is not a live resource"), std::string::npos);
   // The reloaded page's report.
-  std::optional<json> second;
-  ASSERT_TRUE(eventually([&] {
-    second = app.server.next_report("ready", 1s);
-    return second && second->contains("result") && !second->at("result").is_null();
-  }));
-  EXPECT_NE(second->at("result")["stale"].get<std::string>().find("is not a live resource"), std::string::npos)
-      << second->dump();
+  const auto stale = app.server.next_report("stale", 60s);
+  ASSERT_TRUE(stale) << app.shell->stderr_text();
+  EXPECT_NE(stale->get<std::string>().find("is not a live resource"), std::string::npos) << stale->dump();
 }
 
 }  // namespace
