@@ -120,7 +120,10 @@
     DRAG_ENTER: 'sash://drag-enter',
     DRAG_OVER: 'sash://drag-over',
     DRAG_DROP: 'sash://drag-drop',
-    DRAG_LEAVE: 'sash://drag-leave'
+    DRAG_LEAVE: 'sash://drag-leave',
+    // A menu item was chosen; the payload is {id}, the item's id. It reaches
+    // only the page that made the item.
+    MENU_ITEM_CLICKED: 'sash://menu-click'
   });
 
   function eventTarget(target) {

@@ -19,3 +19,69 @@ async function save() {
 
 document.getElementById('save').addEventListener('click', save);
 save();
+
+// ---- menus: a menu bar with shortcuts, a context menu on the note ----------
+
+const { Menu } = window.__SASH__.menu;
+const { Image } = window.__SASH__.image;
+const { listen, SashEvent } = window.__SASH__.event;
+
+// A 16 by 16 yellow note with a folded corner, as RGBA bytes.
+function noteIconPixels() {
+  const size = 16;
+  const rgba = new Uint8Array(size * size * 4);
+  for (let y = 0; y < size; y++) {
+    for (let x = 0; x < size; x++) {
+      const i = (y * size + x) * 4;
+      const folded = x + y > 24;
+      rgba.set(folded ? [0, 0, 0, 0] : x + y === 24 ? [170, 140, 20, 255] : [250, 215, 60, 255], i);
+    }
+  }
+  return { rgba, size };
+}
+
+function clearNote() {
+  document.getElementById('note').value = '';
+}
+
+function countWords() {
+  const words = document.getElementById('note').value.split(/\s+/).filter(Boolean).length;
+  document.getElementById('status').textContent = `${words} words`;
+}
+
+// What each of our items does; the desktop's own items (Quit, Copy, ...) act by themselves.
+const actions = { 'new-note': clearNote, 'save-note': save, 'count-words': countWords, 'clear-note': clearNote };
+
+async function buildMenus() {
+  const { rgba, size } = noteIconPixels();
+  const icon = await Image.new(rgba, size, size);
+  const bar = await Menu.new({
+    items: [
+      { text: 'File', items: [
+        { id: 'new-note', text: 'New note', accelerator: 'CmdOrCtrl+N', icon: icon.rid },
+        { id: 'save-note', text: 'Save', accelerator: 'CmdOrCtrl+S' },
+        { item: 'Separator' },
+        { item: 'Quit' }] },
+      { text: 'Edit', items: [
+        { item: 'Undo' }, { item: 'Redo' }, { item: 'Separator' },
+        { item: 'Cut' }, { item: 'Copy' }, { item: 'Paste' }, { item: 'SelectAll' }] },
+      { text: 'Help', items: [
+        { id: 'count-words', text: 'Count words', accelerator: 'F2' },
+        { item: { About: { name: 'Notes', version: '0.1.0', comments: 'A small application built on Sash' } } }] }
+    ]
+  });
+  await bar.setAsWindowMenu();
+  const context = await Menu.new({
+    items: [{ id: 'count-words', text: 'Count words' }, { id: 'clear-note', text: 'Clear note' }]
+  });
+  document.getElementById('note').addEventListener('contextmenu', (event) => {
+    event.preventDefault();
+    context.popup({ Logical: { x: event.clientX, y: event.clientY } });
+  });
+  await listen(SashEvent.MENU_ITEM_CLICKED, (event) => {
+    const action = actions[event.payload.id];
+    if (action) action();
+  });
+}
+
+buildMenus().catch((error) => console.error(`Notes: no menus: ${error}`));

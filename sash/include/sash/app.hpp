@@ -48,8 +48,10 @@ class App : public WebViewServices {
 
   // Registers the built-in areas and runs every plugin's set-up, in order.
   // `windows` answers the window area's questions about live windows and
-  // `actions` does what the window and event areas ask of them.
-  Result<void> setup(class WindowQueries& windows, class WindowActions& actions);
+  // `actions` does what the window and event areas ask of them; `images`
+  // decodes image files for the image area; `menus` shows the menu area's menus.
+  Result<void> setup(class WindowQueries& windows, class WindowActions& actions, const class ImageDecoder& images,
+                     class MenuDisplay& menus);
 
   // Creates every window of the configuration whose `create` flag is set.
   Result<void> create_windows(Host& host);

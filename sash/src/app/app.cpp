@@ -43,9 +43,12 @@ App::App(Builder builder, Context context)
 
 App::~App() = default;
 
-Result<void> App::setup(WindowQueries& windows, WindowActions& actions) { return core_->setup(windows, actions); }
+Result<void> App::setup(WindowQueries& windows, WindowActions& actions, const ImageDecoder& images,
+                        MenuDisplay& menus) {
+  return core_->setup(windows, actions, images, menus);
+}
 
-WindowEventSink& App::window_events() { return core_->events(); }
+WindowEventSink& App::window_events() { return core_->view_events(); }
 
 Result<void> App::create_windows(Host& host) {
   for (const auto& entry : context_.config.app.windows) {

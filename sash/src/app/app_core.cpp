@@ -18,12 +18,15 @@ AppCore::AppCore(const Context& context, const std::string& invoke_key, std::vec
 
 AppCore::~AppCore() = default;
 
-Result<void> AppCore::setup(WindowQueries& windows, WindowActions& actions) {
+Result<void> AppCore::setup(WindowQueries& windows, WindowActions& actions, const ImageDecoder& images,
+                            MenuDisplay& menus) {
   events_.attach(actions);
   const PluginServices services{&context_, context_.permissions.get(), &tasks_};
   // Each built-in area is set up as it is registered, in the fixed area order.
-  BuiltinAreaInputs inputs{context_.package, context_.config.identifier, system_base_directories()};
-  for (auto& area : make_builtin_areas(std::move(inputs), {windows, actions, events_}))
+  const AppConfig& app = context_.config.app;
+  BuiltinAreaInputs inputs{context_.package, context_.config.identifier, system_base_directories(),
+                           ReadablePaths(app.asset_protocol_enabled, app.asset_protocol_scope)};
+  for (auto& area : make_builtin_areas(std::move(inputs), {windows, actions, events_}, {resources_, images, menus}))
     if (auto added = registry_.add_and_setup(std::move(area), services); !added) return added;
   registry_.add(std::make_unique<ChannelArea>());
   return registry_.setup(services);

@@ -20,7 +20,8 @@ int run(Builder builder, const ContextFactory& make_context, const HostFactory& 
   App app(std::move(builder), std::move(**built));
   std::unique_ptr<Host> host = make_host(app);
   if (auto ready = host->init(); !ready) fatal("error while running sash application: " + ready.error());
-  if (auto ready = app.setup(host->window_queries(), host->window_actions()); !ready)
+  if (auto ready = app.setup(host->window_queries(), host->window_actions(), host->image_decoder(),
+                               host->menu_display()); !ready)
     fatal("error while running sash application: " + ready.error());
 
   auto status = host->run([&]() -> Result<void> { return app.create_windows(*host); });

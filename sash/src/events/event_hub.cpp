@@ -28,6 +28,16 @@ void EventHub::emit(const std::string& event, const Json& payload, const std::ve
     actions_->evaluate(delivery.webview, delivery_script(event, payload, delivery.ids));
 }
 
+void EventHub::emit_to_view(const CallSource& view, const std::string& event, const Json& payload) {
+  const std::vector<EventTarget> sent = {EventTarget::window(view.window_label),
+                                         EventTarget::webview_window(view.window_label),
+                                         EventTarget::webview(view.webview_label)};
+  if (!actions_) return;
+  for (const auto& delivery : registry_.deliveries(event, sent))
+    if (delivery.webview == view.webview_label)
+      actions_->evaluate(delivery.webview, delivery_script(event, payload, delivery.ids));
+}
+
 bool EventHub::report(const CallSource& source, const WindowEvent& event) {
   const auto targets = window_event_targets(source, event);
   emit(event.name, event.payload, targets);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "area_calls.hpp"
+#include "fake_desktop.hpp"
 #include "fake_windows.hpp"
 #include "replies.hpp"
 #include "sash/areas/builtin_areas.hpp"
@@ -17,17 +18,12 @@ sash::PackageInfo package() {
 TEST(BuiltinAreas, AreRegisteredInOrderWithoutTray) {
   FakeWindows windows;
   sash::events::EventHub hub;
-  const auto areas = sash::make_builtin_areas({package(), "com.vornaset.app", {}}, {windows, windows, hub});
+  FakeDesktop desktop;
+  const auto areas = sash::make_builtin_areas({package(), "com.vornaset.app", {}}, {windows, windows, hub},
+                                              {desktop.resources, desktop.decoder, desktop.menus});
   std::vector<std::string> names;
   for (const auto& area : areas) names.emplace_back(area->name());
   EXPECT_EQ(names, (std::vector<std::string>{"path", "event", "window", "webview", "app", "resources", "image", "menu"}));
-  // Areas without commands recognise none, so dispatch can say "not found".
-  for (const auto& area : areas) {
-    if (area->name() == "menu" || area->name() == "image" || area->name() == "resources") {
-      for (const char* command : {"listen", "new", "close", "from_bytes", "emit"})
-        EXPECT_FALSE(run(*area, command).recognised) << area->name() << " " << command;
-    }
-  }
 }
 
 TEST(AppArea, AnswersPackageIdentifierAndFrameworkVersion) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_desktop.hpp"
 #include "fake_windows.hpp"
 #include "greet.hpp"
 #include "replies.hpp"
@@ -85,7 +86,8 @@ class DispatchTest : public testing::Test {
     sash::BaseDirectories directories;
     directories.home = "/home/ada";
     directories.data = "/home/ada/.local/share";
-    for (auto& area : sash::make_builtin_areas({package, "com.vornaset.app", directories}, {windows_, windows_, events_}))
+    for (auto& area : sash::make_builtin_areas({package, "com.vornaset.app", directories},
+                                                         {windows_, windows_, events_}, {desktop_.resources, desktop_.decoder, desktop_.menus}))
       registry_.add(std::move(area));
     dispatcher_ = std::make_unique<sash::CommandDispatcher>(
         kRunKey, permissions_, registry_, vornaset::command_table, sash::PrivateOrigin{"sash", "localhost"},
@@ -108,6 +110,7 @@ class DispatchTest : public testing::Test {
 
   FakeWindows windows_;
   sash::events::EventHub events_;
+  FakeDesktop desktop_;
   const sash::PermissionSet permissions_;
   sash::PluginRegistry registry_;
   std::vector<std::string> opener_calls_;
@@ -213,13 +216,16 @@ INSTANTIATE_TEST_SUITE_P(
         Row{kLocal, "main", "plugin:tray|new", "{}", false, "plugin tray not found"},
         Row{kLocal, "main", "plugin:tray|set_tooltip", "{}", false, "plugin tray not found"},
         // Granted, registered, not implemented: not found with the bare command.
-        Row{kLocal, "main", "plugin:menu|new", "{}", false, "Command new not found"},
         Row{kLocal, "main", "plugin:window|current_monitor", "{}", false, "Command current_monitor not found"},
         // Granted and implemented: the area's own answers.
         Row{kLocal, "main", "plugin:event|listen", "{}", false,
             "invalid args `event` for command `listen`: command listen missing required key event"},
         Row{kLocal, "main", "plugin:window|internal_toggle_maximize", "{}", true, "null"},
-        Row{kLocal, "main", "plugin:resources|close", R"({"rid": 1})", false, "Command close not found"},
+        Row{kLocal, "main", "plugin:resources|close", R"({"rid": 1})", false,
+            "resource id 1 is not a live resource (never made, or already closed)"},
+        Row{kLocal, "main", "plugin:menu|new", "{}", false,
+            "invalid args `kind` for command `new`: command new missing required key kind"},
+        Row{kLocal, "main", "plugin:image|new", R"({"rgba": [1, 2, 3, 4], "width": 1, "height": 1})", true, "1"},
         // Granted and implemented.
         Row{kLocal, "main", "plugin:window|title", "{}", true, R"("Vornaset")"},
         Row{kLocal, "main", "plugin:window|inner_size", R"({"label": "main"})", true, R"({"width": 2400, "height": 1600})"},

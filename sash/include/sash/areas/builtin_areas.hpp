@@ -9,6 +9,10 @@
 
 #include "sash/areas/base_directories.hpp"
 #include "sash/areas/command_area.hpp"
+#include "sash/areas/image.hpp"
+#include "sash/areas/menu_display.hpp"
+#include "sash/areas/readable_paths.hpp"
+#include "sash/areas/resource_table.hpp"
 #include "sash/config/config.hpp"
 #include "sash/events/event_hub.hpp"
 #include "sash/areas/window_actions.hpp"
@@ -41,10 +45,39 @@ std::unique_ptr<CommandArea> make_event_area(events::EventHub& hub);
 // missing label means the web view the call came from.
 std::unique_ptr<CommandArea> make_webview_area(const WindowQueries& windows);
 
+// resources: close {rid}, for any kind of resource.
+std::unique_ptr<CommandArea> make_resources_area(ResourceTable& resources);
+
+// image: new {rgba, width, height}, from_bytes {bytes}, from_path {path},
+// rgba {rid}, size {rid}. New images are resources of the calling page.
+std::unique_ptr<CommandArea> make_image_area(ResourceTable& resources, const ImageDecoder& decoder,
+                                             ReadablePaths readable);
+
+// menu: new {kind, options}, create_default, append/prepend {rid, kind, items},
+// insert {.., position}, remove {.., item}, remove_at {.., position}, items,
+// get {.., id}, popup {.., window?, at?}, set_as_app_menu {rid},
+// set_as_window_menu {rid, window?}, text/set_text {.., text},
+// is_enabled/set_enabled {.., enabled}, is_checked/set_checked {.., checked},
+// set_accelerator {.., accelerator}, set_icon {.., icon}, and the two that
+// place submenus in another desktop's application menu (accepted, nothing to
+// do here). Menus and items are resources of the calling page; a click on an
+// item reaches that page as the event menu_event_name() with {id}.
+std::unique_ptr<CommandArea> make_menu_area(ResourceTable& resources, MenuDisplay& display, events::EventHub& events,
+                                            menu::AboutInfo app);
+std::string_view menu_event_name();
+
 struct BuiltinAreaInputs {
   PackageInfo package;
   std::string identifier;  // the application's identifier (configuration)
   BaseDirectories directories;
+  ReadablePaths readable;  // files an image may be read from
+};
+
+// What the resource, image and menu areas work with; it outlives the areas.
+struct DesktopAccess {
+  ResourceTable& resources;
+  const ImageDecoder& images;
+  MenuDisplay& menus;
 };
 
 // What the window and event areas work with; all of it outlives the areas.
@@ -55,7 +88,8 @@ struct WindowAccess {
 };
 
 // In registration order: path, event, window, webview, app, resources, image,
-// menu. There is no tray area. resources, image and menu recognise no command yet.
-std::vector<std::unique_ptr<Plugin>> make_builtin_areas(BuiltinAreaInputs inputs, const WindowAccess& windows);
+// menu. There is no tray area.
+std::vector<std::unique_ptr<Plugin>> make_builtin_areas(BuiltinAreaInputs inputs, const WindowAccess& windows,
+                                                        const DesktopAccess& desktop);
 
 }  // namespace sash

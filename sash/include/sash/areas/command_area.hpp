@@ -3,8 +3,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sash/plugin.hpp"
 
@@ -24,6 +26,11 @@ class CommandArea : public Plugin {
     return *this;
   }
   std::string_view page_script() const override { return page_script_; }
+  // State the commands share, kept as long as the area.
+  CommandArea& keep(std::shared_ptr<void> state) {
+    kept_.push_back(std::move(state));
+    return *this;
+  }
 
   std::string_view name() const override { return name_; }
   // Commands not added are not recognised, so dispatch answers "not found".
@@ -33,6 +40,7 @@ class CommandArea : public Plugin {
   std::string name_;
   std::string page_script_;
   std::map<std::string, Command, std::less<>> commands_;
+  std::vector<std::shared_ptr<void>> kept_;
 };
 
 }  // namespace sash

@@ -43,6 +43,10 @@ class EventHub : public WindowEventSink {
   // Delivers `payload` to the listeners of `event` that match one of `sent`.
   void emit(const std::string& event, const Json& payload, const std::vector<EventTarget>& sent);
 
+  // Delivers `payload` to the listeners of `event` in the page of `view`
+  // alone whose targets take an event of that view (its window, its web view).
+  void emit_to_view(const CallSource& view, const std::string& event, const Json& payload);
+
   bool report(const CallSource& source, const WindowEvent& event) override;
   void forget_view(const CallSource& view) override;
 

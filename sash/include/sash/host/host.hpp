@@ -11,6 +11,8 @@
 //   Host::create_window    CreateWindowExW + CreateCoreWebView2Controller, ICoreWebView2Settings
 //   WindowQueries          GetWindowRect/GetClientRect, GetDpiForWindow, IsZoomed/IsIconic;
 //                          ICoreWebView2Controller::get_Bounds for views
+//   image_decoder          IWICImagingFactory::CreateDecoderFromStream, IWICFormatConverter to 32bppRGBA
+//   menu_display           CreateMenu/AppendMenuW, SetMenu, TrackPopupMenuEx, accelerator table; WM_COMMAND
 //   WindowActions          evaluate: ExecuteScript; toggle_maximize: ShowWindow;
 //                          destroy: DestroyWindow after the call, Controller::Close
 //   first_address          ICoreWebView2::Navigate
@@ -46,6 +48,8 @@ namespace sash {
 class WindowQueries;    // sash/areas/window_queries.hpp
 class WindowActions;    // sash/areas/window_actions.hpp
 class WindowEventSink;  // sash/events/event_hub.hpp
+class ImageDecoder;     // sash/areas/image.hpp
+class MenuDisplay;      // sash/areas/menu_display.hpp
 
 // What a page that posted a message gets back, once: the reply for its reply
 // function, or an error for its console. A host that can only run scripts in
@@ -108,6 +112,10 @@ class Host {
   virtual WindowQueries& window_queries() = 0;
   // What the window and event areas may do to the live windows.
   virtual WindowActions& window_actions() = 0;
+  // The platform's image loader, for the image area.
+  virtual const ImageDecoder& image_decoder() const = 0;
+  // Menu bars and context menus, for the menu area.
+  virtual MenuDisplay& menu_display() = 0;
 };
 
 }  // namespace sash

@@ -172,7 +172,10 @@ Result<void> AppWindow::build_view(WebEngine& engine) {
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(view_, &clear);
   }
-  add_view_with_browser_keys(window_, view_);
+  // A box, so a menu bar can go above the view.
+  layout_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(window_), layout_);
+  add_view_with_browser_keys(window_, GTK_BOX(layout_), view_);
   // First, so it hears the view close before the view is gone.
   events_ = std::make_unique<WindowEventWatch>(*this);
   connect_view_signals();
@@ -185,6 +188,22 @@ void AppWindow::evaluate(const std::string& script) {
   if (view_)
     webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
+}
+
+void AppWindow::set_menu_bar(GtkWidget* bar) {
+  if (menu_bar_) gtk_widget_destroy(menu_bar_);
+  menu_bar_ = bar;
+  if (!bar) return;
+  gtk_box_pack_start(GTK_BOX(layout_), bar, FALSE, FALSE, 0);
+  gtk_widget_show_all(bar);
+}
+
+GtkAccelGroup* AppWindow::accelerators() {
+  if (!accelerators_) {
+    accelerators_ = adopt(gtk_accel_group_new());
+    gtk_window_add_accel_group(window_, accelerators_.get());
+  }
+  return accelerators_.get();
 }
 
 }  // namespace sash::gtk

@@ -37,6 +37,10 @@ class AppWindow {
   void evaluate(const std::string& script);
   GtkHost* host() const { return &host_; }
   void view_closed() { view_ = nullptr; }
+  // Puts `bar` (a GtkMenuBar, or none) above the view, in place of the one there.
+  void set_menu_bar(GtkWidget* bar);
+  // The window's accelerators: menu items' shortcuts work while it is active.
+  GtkAccelGroup* accelerators();
 
  private:
   AppWindow(GtkHost& host, const WindowConfig& entry) : host_(host), entry_(entry) {}
@@ -51,6 +55,9 @@ class AppWindow {
   std::string window_origin_;
   GtkWindow* window_ = nullptr;         // owned by GTK's toplevel list until destroyed
   WebKitWebView* view_ = nullptr;       // owned by window_ while it is its child
+  GtkWidget* layout_ = nullptr;         // the box that holds the menu bar and the view, owned by window_
+  GtkWidget* menu_bar_ = nullptr;       // owned by layout_
+  GObjectPtr<GtkAccelGroup> accelerators_;
   GObjectPtr<WebKitUserContentManager> content_;
   std::unique_ptr<WindowEventWatch> events_;  // window events and the held close
   std::vector<SignalConnection> view_handlers_;  // the view's signals this window answers

@@ -80,11 +80,11 @@ gboolean key_pressed(GtkWidget* widget, GdkEventKey* key, FindBar* find) {
 
 }  // namespace
 
-void add_view_with_browser_keys(GtkWindow* window, WebKitWebView* view) {
+void add_view_with_browser_keys(GtkWindow* window, GtkBox* content, WebKitWebView* view) {
   GtkWidget* overlay = gtk_overlay_new();
   gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view));
   FindBar* find = FindBar::create(GTK_OVERLAY(overlay), view);
-  gtk_container_add(GTK_CONTAINER(window), overlay);
+  gtk_box_pack_end(content, overlay, TRUE, TRUE, 0);
   g_signal_connect(window, "key-press-event", G_CALLBACK(key_pressed_first), find);
   g_signal_connect_after(window, "key-press-event", G_CALLBACK(key_pressed), find);
 }

@@ -10,8 +10,8 @@
 
 namespace sash::gtk {
 
-// Puts `view` into `window` with a find bar above it, and answers the
-// browser keys for it. Both live as long as the window.
-void add_view_with_browser_keys(GtkWindow* window, WebKitWebView* view);
+// Puts `view` at the end of `content` (a box in `window`) with a find bar
+// above it, and answers the browser keys for it. Both live as long as the window.
+void add_view_with_browser_keys(GtkWindow* window, GtkBox* content, WebKitWebView* view);
 
 }  // namespace sash::gtk

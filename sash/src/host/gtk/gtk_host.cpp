@@ -67,8 +67,9 @@ Result<void> GtkHost::create_window(const WindowConfig& entry) {
   }
   auto window = AppWindow::create(*this, *engine_, entry, default_icon_);
   if (!window) return Error{window.error()};
-  windows_.emplace(entry.label, std::move(*window));
+  AppWindow& made = *windows_.emplace(entry.label, std::move(*window)).first->second;
   order_.push_back(entry.label);
+  menus_.window_made(made);
   return {};
 }
 
@@ -91,6 +92,7 @@ void GtkHost::present() {
 void GtkHost::window_destroyed(std::string label) {
   const CallSource source{label, label};
   services_.window_events().report(source, events::destroyed());
+  menus_.window_gone(label);
   services_.window_events().forget_view(source);
   windows_.erase(label);
   std::erase(order_, label);

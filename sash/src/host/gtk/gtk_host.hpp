@@ -9,6 +9,8 @@
 
 #include "sash/util/glib_ptr.hpp"
 #include "sash/host/host.hpp"
+#include "gtk_menus.hpp"
+#include "pixbuf_decoder.hpp"
 #include "window_actions.hpp"
 #include "window_state.hpp"
 
@@ -28,6 +30,8 @@ class GtkHost : public Host {
   Result<void> create_window(const WindowConfig& entry) override;
   WindowQueries& window_queries() override { return queries_; }
   WindowActions& window_actions() override { return actions_; }
+  const ImageDecoder& image_decoder() const override { return decoder_; }
+  MenuDisplay& menu_display() override { return menus_; }
 
   // The window whose web view is `view`, or none (popups and closed views).
   AppWindow* window_for_view(WebKitWebView* view);
@@ -43,10 +47,12 @@ class GtkHost : public Host {
   WebViewServices& services_;
   std::unique_ptr<SingleInstance> instance_;
   std::unique_ptr<WebEngine> engine_;
+  GtkMenus menus_{*this};  // before the windows: it outlives them, and hears them go
   std::map<std::string, std::unique_ptr<AppWindow>> windows_;
   std::vector<std::string> order_;
   GtkWindowQueries queries_{*this};
   GtkWindowActions actions_{*this};
+  PixbufDecoder decoder_;
   std::optional<Error> ready_error_;
   int exit_status_ = 0;
 };
