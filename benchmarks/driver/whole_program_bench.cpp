@@ -8,7 +8,7 @@
 //
 //   whole-program-bench --program <vornaset-bench> --bare <bench-bare-engine>
 //                       [--rounds N] [--smoke] [--only <group>]
-// --only runs one group of comparisons: startup, scroll, endpoint, message or reply.
+// --only runs one group of comparisons: startup, scroll, endpoint, message, reply or allocator.
 // --smoke runs every piece once, without a warm-up, and checks only that each
 // one answers correctly; its figures mean nothing.
 #include <algorithm>
@@ -150,8 +150,9 @@ Options parse(int argc, char** argv) {
     } else if (i + 1 < argc && arg == "--only") {
       options.only = argv[++i];
       if (options.only != "startup" && options.only != "scroll" && options.only != "endpoint" &&
-          options.only != "message" && options.only != "reply")
-        throw std::invalid_argument("--only takes startup, scroll, endpoint, message or reply, not " + options.only);
+          options.only != "message" && options.only != "reply" && options.only != "allocator")
+        throw std::invalid_argument("--only takes startup, scroll, endpoint, message, reply or allocator, not " +
+                                    options.only);
     } else {
       throw std::invalid_argument("unknown argument " + arg);
     }
@@ -168,6 +169,7 @@ int main(int argc, char** argv) try {
   Bench bench(options);
   const Side vornaset{"vornaset", {options.program}};
   const Side vornaset_reply{"vornaset-script-reply", {options.program, "--transport", "scriptMessageReply"}};
+  const Side vornaset_default_allocator{"vornaset-default-allocator", {options.program, "--allocator", "default"}};
   const Side bare_off{"bare-off", {options.bare, "--compositing", "off"}};
   const Side bare_on{"bare-on", {options.bare, "--compositing", "on"}};
 
@@ -193,6 +195,10 @@ int main(int argc, char** argv) try {
       add(samples, "message-floor", bench.calls(bare_off, "/vornaset", "message"));
       add(samples, "message", bench.calls(vornaset, "/blocked", "sash&small=only"));
       add(samples, "message-contract", bench.calls(bare_off, "/vornaset", "message-contract&small=only"));
+    }
+    if (wanted("allocator")) {
+      if (!wanted("endpoint")) add(samples, "endpoint", bench.calls(vornaset, "/vornaset", "sash"));
+      add(samples, "endpoint-default-allocator", bench.calls(vornaset_default_allocator, "/vornaset", "sash"));
     }
     if (wanted("reply")) {
       add(samples, "reply-floor", bench.calls(bare_off, "/vornaset", "reply"));
@@ -247,6 +253,9 @@ int main(int argc, char** argv) try {
       {"echo_3mb_time", "endpoint echo_3mb", "fetch-floor echo_3mb"},
       {"echo_16mb_time", "endpoint echo_16mb", "fetch-floor echo_16mb"},
       {"greet_3mb_string_time", "endpoint greet_3mb", "fetch-floor greet_3mb"},
+      // What Vornaset's allocator setting buys on large calls.
+      {"echo_16mb_kept_blocks_vs_default_allocator", "endpoint echo_16mb", "endpoint-default-allocator echo_16mb"},
+      {"greet_3mb_kept_blocks_vs_default_allocator", "endpoint greet_3mb", "endpoint-default-allocator greet_3mb"},
       {"greet_sequential_script_reply_rate", "script-reply greet_sequential", "reply-floor greet_sequential"},
       {"greet_in_flight_script_reply_rate", "script-reply greet_in_flight", "reply-floor greet_in_flight"},
       {"echo_1mb_script_reply_time", "script-reply echo_1mb", "reply-floor echo_1mb"},

@@ -2,14 +2,16 @@
 // context and host, the window opened at the benchmark page, and one command
 // more that only this build has:
 //   echo   answers a byte payload with the same bytes (a JSON payload with its JSON)
-//   vornaset-bench --url <address> [--transport scriptMessageReply]
+//   vornaset-bench --url <address> [--transport scriptMessageReply] [--allocator default]
 // The transport option sets the configuration's bridge transport, as an
-// application that chooses script replies would.
+// application that chooses script replies would; "--allocator default" leaves
+// the allocator as the C library sets it, to measure what Vornaset's setting buys.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <variant>
 
+#include "allocator.hpp"
 #include "greet.hpp"
 #include "lib.hpp"
 #include "sash/generated_context.hpp"
@@ -34,14 +36,17 @@ bool bench_commands(sash::Invocation& invocation, const sash::Resolver& resolver
 int main(int argc, char** argv) {
   std::string url;
   bool script_reply = false;
+  bool default_allocator = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--url") == 0) url = argv[i + 1];
     if (std::strcmp(argv[i], "--transport") == 0) script_reply = std::strcmp(argv[i + 1], "scriptMessageReply") == 0;
+    if (std::strcmp(argv[i], "--allocator") == 0) default_allocator = std::strcmp(argv[i + 1], "default") == 0;
   }
   if (url.empty()) {
     std::fprintf(stderr, "usage: %s --url <address>\n", argv[0]);
     return 2;
   }
+  if (!default_allocator) vornaset::keep_large_blocks();
   sash::Builder builder = vornaset::builder();
   builder.invoke_handler(bench_commands);
   auto make_context = [&]() -> sash::Result<sash::Context> {

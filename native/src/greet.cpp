@@ -18,7 +18,8 @@ std::string greeting(std::string_view name) {
 }
 
 void greet(sash::Invocation& invocation, const sash::Resolver& resolver) {
-  // "a borrowed string" is how pages have always been told that name must be text.
+  // The argument errors name the expected type in one fixed wording, which
+  // pages match on: "a borrowed string" for text.
   const auto name = sash::Args(invocation.call, "greet").text("name", "a borrowed string");
   if (!name) return resolver.reject(name.error());
   resolver.resolve(greeting(*name));

@@ -30,6 +30,7 @@
 
 #include "greet.hpp"
 #include "known_key.hpp"
+#include "allocator.hpp"
 #include "lib.hpp"
 #include "sash/app/fatal.hpp"
 #include "sash/generated_context.hpp"
@@ -129,6 +130,7 @@ void show_context_thread() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vornaset::keep_large_blocks();  // as the program does
   std::map<std::string, std::string> options;
   for (int i = 1; i + 1 < argc; i += 2) options[argv[i]] = argv[i + 1];
   const std::string url = options["--url"], failure = options["--fail"];

@@ -2,30 +2,8 @@
 // web engine. The core hands it values and gets values back through
 // WebViewServices; a host for another engine is one more implementation.
 //
-// On Windows the core builds as it is (preset "windows"); a WebView2 host is
-// the one new part. Its counterparts of each call (docs/windows-host.md):
-//   Host::init             CoInitializeEx (STA), per-monitor DPI awareness, window class,
-//                          CreateCoreWebView2EnvironmentWithOptions (profile folder, language,
-//                          browser arguments)
-//   Host::run              GetMessage/DispatchMessage loop; ends with the last window
-//   Host::create_window    CreateWindowExW + CreateCoreWebView2Controller, ICoreWebView2Settings
-//   WindowQueries          GetWindowRect/GetClientRect, GetDpiForWindow, IsZoomed/IsIconic;
-//                          ICoreWebView2Controller::get_Bounds for views
-//   image_decoder          IWICImagingFactory::CreateDecoderFromStream, IWICFormatConverter to 32bppRGBA
-//   menu_display           CreateMenu/AppendMenuW, SetMenu, TrackPopupMenuEx, accelerator table; WM_COMMAND
-//   WindowActions          evaluate: ExecuteScript; toggle_maximize: ShowWindow;
-//                          destroy: DestroyWindow after the call, Controller::Close
-//   first_address          ICoreWebView2::Navigate
-//   page_scripts           script 0: AddScriptToExecuteOnDocumentCreated; the rest:
-//                          ContentLoading + ExecuteScript, in order
-//   serve_private_origin   AddWebResourceRequestedFilter(http://sash.localhost/*),
-//                          WebResourceRequested with a deferral, CreateWebResourceResponse
-//   serve_endpoint         the same for http://ipc.localhost/*
-//   receive_message        WebMessageReceived (TryGetWebMessageAsString, Source)
-//   allow_navigation       NavigationStarting / FrameNavigationStarting (put_Cancel)
-//   page_load              NavigationStarting, NavigationCompleted
-//   window_events          WM_MOVE, WM_SIZE, WM_SETFOCUS/WM_KILLFOCUS, WM_CLOSE, WM_DESTROY,
-//                          WM_DPICHANGED, WM_SETTINGCHANGE; drops through IDropTarget
+// The interface is shaped so that a WebView2 host on Windows is the one new
+// part there; docs/windows-host.md gives each call's WebView2 counterpart.
 #pragma once
 
 #include <functional>

@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 
 #include "app_window.hpp"
-#include "large_blocks.hpp"
 #include "sash/app/browser_args.hpp"
 #include "single_instance.hpp"
 #include "sash/events/event_hub.hpp"
@@ -18,7 +17,6 @@ GtkHost::GtkHost(const Config& config, IconView default_icon, WebViewServices& s
 GtkHost::~GtkHost() = default;
 
 Result<void> GtkHost::init() {
-  reuse_large_blocks();
   // Arguments are the program's own, never GTK's: pass none.
   if (!gtk_init_check(nullptr, nullptr))
     return fail("cannot open a display: no window system is reachable (is DISPLAY or WAYLAND_DISPLAY set?)");
