@@ -1,14 +1,33 @@
 # The functions an application builds its compiled context with. Used by the
 # framework's own tree and installed with the Sash package (lib/cmake/Sash).
 
+# A plugin's permission manifests travel with its library target, so an
+# application names the plugins it registers and gets their permissions; the
+# framework itself names no plugin.
+#   sash_plugin_permissions(<plugin target> <folder of manifests>)
+function(sash_plugin_permissions target folder)
+  set_property(TARGET ${target} PROPERTY SASH_PERMISSIONS "${folder}")
+endfunction()
+
 # Compiles an application's configuration, icon, web directory and permissions
 # into the library <target>, which defines the functions of sash/generated.hpp.
 #   sash_generate_context(<target> CONFIG <file> [URL <url>] ICON <ico>
-#                         FRONTEND <dir> PERMISSIONS <dir>...)
+#                         FRONTEND <dir> PERMISSIONS <dir>... [PLUGINS <plugin target>...])
 function(sash_generate_context target)
-  cmake_parse_arguments(G "" "CONFIG;URL;ICON;FRONTEND" "PERMISSIONS" ${ARGN})
+  cmake_parse_arguments(G "" "CONFIG;URL;ICON;FRONTEND" "PERMISSIONS;PLUGINS" ${ARGN})
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}")
   file(GLOB_RECURSE frontend_files CONFIGURE_DEPENDS "${G_FRONTEND}/*")
+  foreach(plugin IN LISTS G_PLUGINS)
+    if(NOT TARGET ${plugin})
+      message(FATAL_ERROR "sash_generate_context(${target}): the plugin ${plugin} is no target")
+    endif()
+    get_target_property(plugin_permissions ${plugin} SASH_PERMISSIONS)
+    if(NOT plugin_permissions)
+      message(FATAL_ERROR "sash_generate_context(${target}): the plugin ${plugin} names no permission "
+                          "manifests (sash_plugin_permissions)")
+    endif()
+    list(APPEND G_PERMISSIONS "${plugin_permissions}")
+  endforeach()
   set(permission_files)
   foreach(dir IN LISTS G_PERMISSIONS)
     file(GLOB_RECURSE files CONFIGURE_DEPENDS "${dir}/*.json")
@@ -37,16 +56,17 @@ endfunction()
 
 # What an application calls: its configuration source, icon, web folder and
 # capability folders become the library <target>, with the built-in areas'
-# and plugins' permission manifests added. Programs built in this folder
-# link it together with Sash::core (and a host, Sash::gtk).
+# permission manifests and those of the plugins it registers (PLUGINS, e.g.
+# Sash::opener) added. Programs built in this folder link it together with
+# Sash::core, the plugins' libraries and a host (Sash::gtk).
 #   sash_add_context(<target> CONFIG <file> ICON <ico> FRONTEND <dir>
-#                    [CAPABILITIES <dir>...] [URL <first window's address>])
+#                    [CAPABILITIES <dir>...] [PLUGINS <plugin target>...] [URL <first window's address>])
 # With the GTK host, the web process extension is copied where the programs
 # look for it and installed where the installed programs do. Programs are put
 # in the bin/ folder of the build (CMAKE_RUNTIME_OUTPUT_DIRECTORY, when not
 # set already), so the build has the installed layout.
 function(sash_add_context target)
-  cmake_parse_arguments(A "" "CONFIG;ICON;FRONTEND;URL" "CAPABILITIES" ${ARGN})
+  cmake_parse_arguments(A "" "CONFIG;ICON;FRONTEND;URL" "CAPABILITIES;PLUGINS" ${ARGN})
   foreach(required IN ITEMS CONFIG ICON FRONTEND)
     if(NOT A_${required})
       message(FATAL_ERROR "sash_add_context(${target}): ${required} is required")
@@ -58,7 +78,7 @@ function(sash_add_context target)
     endif()
   endforeach()
   sash_generate_context(${target} CONFIG "${A_CONFIG}" URL "${A_URL}" ICON "${A_ICON}" FRONTEND "${A_FRONTEND}"
-                        PERMISSIONS ${SASH_BUILTIN_PERMISSIONS} ${A_CAPABILITIES})
+                        PERMISSIONS ${SASH_BUILTIN_PERMISSIONS} ${A_CAPABILITIES} PLUGINS ${A_PLUGINS})
   if(SASH_WEB_EXTENSION_TARGET AND TARGET ${SASH_WEB_EXTENSION_TARGET})
     if(NOT CMAKE_RUNTIME_OUTPUT_DIRECTORY)
       set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")

@@ -37,7 +37,8 @@ TEST(InstalledProgram, FindsItsWebProcessExtensionBesideItself) {
   for (const auto& entry : fs::recursive_directory_iterator(prefix.path()))
     if (entry.path().filename() == "libsash-web-extension.so") module = entry.path();
   ASSERT_FALSE(module.empty()) << "the web process extension was not installed\n" << log;
-  EXPECT_EQ(module.parent_path().filename(), "web-extensions");
+  // In the framework's folder, whichever application installed it.
+  EXPECT_EQ(module.parent_path(), prefix.path() / "lib" / "sash" / "web-extensions");
 
   Display display(/*with_window_manager=*/true);
   {

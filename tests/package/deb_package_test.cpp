@@ -133,6 +133,10 @@ TEST(DebPackage, DesktopFilesValidateAndNameTheProgramAndIconsThePackageHolds) {
   EXPECT_TRUE(fs::is_regular_file(unpacked / ("usr/share/man/man1/" + keys["Exec"] + ".1.gz")));
   EXPECT_TRUE(fs::is_regular_file(unpacked / ("usr/share/doc/" + std::string(PACKAGE_NAME) + "/copyright")));
   EXPECT_TRUE(fs::is_regular_file(unpacked / ("usr/share/doc/" + std::string(PACKAGE_NAME) + "/changelog.Debian.gz")));
+  // The engine's module sits in the framework's folder, which no
+  // application's own name claims.
+  EXPECT_TRUE(fs::is_regular_file(unpacked / "usr/lib/sash/web-extensions/libsash-web-extension.so"));
+  EXPECT_FALSE(fs::exists(unpacked / ("usr/lib/" + std::string(PACKAGE_NAME))));
 }
 
 // The hosted address compiled into the packaged program, from its build's cache.
