@@ -6,6 +6,7 @@
 #include "harness/display.hpp"
 #include "harness/process.hpp"
 #include "harness/shell_command.hpp"
+#include "harness/wait.hpp"
 
 namespace e2e {
 namespace {
@@ -33,21 +34,19 @@ TEST(InstalledProgram, FindsItsWebProcessExtensionBesideItself) {
             0)
       << log;
   const fs::path program = prefix.path() / "bin" / "vornaset";
-  fs::path module;
+  std::vector<fs::path> modules;
   for (const auto& entry : fs::recursive_directory_iterator(prefix.path()))
-    if (entry.path().filename() == "libsash-web-extension.so") module = entry.path();
-  ASSERT_FALSE(module.empty()) << "the web process extension was not installed\n" << log;
-  // In the framework's folder, whichever application installed it.
-  EXPECT_EQ(module.parent_path(), prefix.path() / "lib" / "sash" / "web-extensions");
+    if (entry.path().filename() == "libsash-web-extension.so") modules.push_back(entry.path());
+  // One copy, in the application's own folder under Sash's (named after its
+  // identifier), where no other application's install can claim the file.
+  const fs::path module = prefix.path() / "lib/sash/com.vornaset.app/web-extensions/libsash-web-extension.so";
+  ASSERT_EQ(modules, std::vector<fs::path>{module}) << log;
 
   Display display(/*with_window_manager=*/true);
   {
     auto installed = start_installed(program, display, data.path());
     std::optional<WindowGeometry> window;
-    for (int i = 0; i < 1500 && !window && installed->running(); ++i) {
-      window = find_window(display, "Vornaset");
-      if (!window) std::this_thread::sleep_for(20ms);
-    }
+    eventually([&] { return (window = find_window(display, "Vornaset")) || !installed->running(); }, 30s);
     ASSERT_TRUE(window) << installed->stderr_text();
     display.tool("wmctrl -c Vornaset");
     EXPECT_EQ(installed->wait(30s), 0) << installed->stderr_text();
