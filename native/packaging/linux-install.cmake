@@ -1,4 +1,5 @@
-# Linux install layout: the program in bin/, and (from Sash's desktop files)
+# Linux install layout: the program in bin/ with its web process extension in
+# lib/sash/<identifier>/web-extensions/, and (from Sash's desktop files)
 # its desktop entry, its icon in every size of icons/icon.ico in the hicolor
 # theme and its AppStream metainfo, all named by the product's reverse-domain
 # identifier as desktops and software centres expect.
@@ -9,6 +10,7 @@ include(SashDesktop)
 
 if(TARGET vornaset)
   install(TARGETS vornaset RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT runtime)
+  sash_install_web_extension(CONFIG "${VORNASET_CONFIG_FILE}" COMPONENT runtime)
 endif()
 sash_desktop_files(vornaset CONFIG "${VORNASET_CONFIG_FILE}" ICON "${CMAKE_CURRENT_LIST_DIR}/../icons/icon.ico"
   DESKTOP_ENTRY "${CMAKE_CURRENT_LIST_DIR}/vornaset.desktop.in"

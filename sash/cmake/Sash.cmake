@@ -52,5 +52,5 @@ endfunction()
 # The generator commands that turn an application's sources into its context.
 set(SASH_GEN_COMMAND sash-gen)
 set(SASH_CONTEXT_LIBS sash::config sash::assets sash::acl)
-set(SASH_BUILTIN_PERMISSIONS "${SASH_ROOT}/permissions" "${SASH_ROOT}/plugins/opener/permissions")
+set(SASH_BUILTIN_PERMISSIONS "${SASH_ROOT}/permissions")
 include("${CMAKE_CURRENT_LIST_DIR}/SashContext.cmake")

@@ -14,7 +14,9 @@
 # is computed from the binaries; the version is the configuration's.
 # The install prefix of the build does not matter: it is installed with
 # --prefix /usr, and the program finds its web process extension by a path
-# relative to itself.
+# relative to itself, /usr/lib/sash/<identifier>/web-extensions: a folder of
+# the application's own, so the packages of two Sash applications never hold
+# the same file.
 include_guard(GLOBAL)
 include("${CMAKE_CURRENT_LIST_DIR}/SashAppIdentity.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/SashDesktop.cmake")

@@ -1,6 +1,7 @@
 # Installs Sash as a CMake package: the public headers, the libraries, the
-# generator, the built-in permission manifests and lib/cmake/Sash, whose
-# targets an application links (Sash::core, Sash::opener, Sash::gtk).
+# generator, the web process extension, the built-in permission manifests and
+# lib/cmake/Sash, whose targets an application links (Sash::core,
+# Sash::opener, Sash::gtk).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -19,14 +20,37 @@ install(TARGETS sash sash_util sash_config sash_assets sash_bridge sash_acl sash
         EXPORT SashTargets
         ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT development)
 install(TARGETS sash-gen EXPORT SashTargets RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT development)
-install(DIRECTORY "${SASH_ROOT}/include/" "${SASH_ROOT}/plugins/opener/include/"
-        DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" COMPONENT development)
+# The web process extension applications take theirs from: sash_add_context
+# copies it into each application's lib/sash/<identifier>/web-extensions. No
+# program loads it from here, and no identifier (a reverse-domain name, so
+# dotted) can name this folder.
+install(TARGETS sash_web_extension EXPORT SashTargets
+        LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/sash/web-extension" COMPONENT development)
+# The headers an application writes with, the host's entry point and what
+# they include; the rest of include/ serves the framework's own hosts and
+# tests, changes with them, and is not installed.
+set(sash_public_headers
+  app.hpp args.hpp bytes.hpp call.hpp generated.hpp generated_context.hpp plugin.hpp result.hpp task_pool.hpp
+  host/gtk.hpp host/host.hpp acl/acl.hpp acl/glob.hpp app/context.hpp app/context_thread.hpp app/invoke_key.hpp
+  assets/asset_table.hpp bridge/posted_message.hpp bridge/reply_script.hpp config/config.hpp
+  dispatch/app_command_callers.hpp dispatch/dispatch.hpp dispatch/plugin_registry.hpp
+  util/http.hpp util/semver.hpp util/url.hpp)
+foreach(header IN LISTS sash_public_headers)
+  get_filename_component(folder "${header}" DIRECTORY)
+  install(FILES "${SASH_ROOT}/include/sash/${header}" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/sash/${folder}"
+          COMPONENT development)
+endforeach()
+install(DIRECTORY "${SASH_ROOT}/plugins/opener/include/" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" COMPONENT development)
 install(DIRECTORY "${SASH_ROOT}/permissions/" DESTINATION "${sash_data_folder}/permissions" COMPONENT development)
 install(DIRECTORY "${SASH_ROOT}/plugins/opener/permissions/"
         DESTINATION "${sash_data_folder}/plugins/opener/permissions" COMPONENT development)
+# The package's Sash::opener names its manifests where they are installed.
+file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/package/plugins/opener.cmake"
+     "sash_plugin_permissions(Sash::opener \"\${SASH_DATA_FOLDER}/plugins/opener/permissions\")\n")
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/package/plugins/opener.cmake"
+        DESTINATION "${sash_package_folder}/plugins" COMPONENT development)
 
 install(EXPORT SashTargets NAMESPACE Sash:: DESTINATION "${sash_package_folder}" COMPONENT development)
-set(SASH_PACKAGE_WEB_EXTENSION_FROM_PROGRAM "${sash_web_extension_from_program}")
 configure_package_config_file("${CMAKE_CURRENT_LIST_DIR}/SashConfig.cmake.in"
   "${CMAKE_CURRENT_BINARY_DIR}/package/SashConfig.cmake"
   INSTALL_DESTINATION "${sash_package_folder}" PATH_VARS sash_data_folder)

@@ -34,17 +34,20 @@ TEST(InstalledProgram, FindsItsWebProcessExtensionBesideItself) {
             0)
       << log;
   const fs::path program = prefix.path() / "bin" / "vornaset";
-  fs::path module;
+  std::vector<fs::path> modules;
   for (const auto& entry : fs::recursive_directory_iterator(prefix.path()))
-    if (entry.path().filename() == "libsash-web-extension.so") module = entry.path();
-  ASSERT_FALSE(module.empty()) << "the web process extension was not installed\n" << log;
-  EXPECT_EQ(module.parent_path().filename(), "web-extensions");
+    if (entry.path().filename() == "libsash-web-extension.so") modules.push_back(entry.path());
+  // One copy, in the application's own folder under Sash's (named after its
+  // identifier), where no other application's install can claim the file.
+  const fs::path module = prefix.path() / "lib/sash/com.vornaset.app/web-extensions/libsash-web-extension.so";
+  ASSERT_EQ(modules, std::vector<fs::path>{module}) << log;
 
   Display display(/*with_window_manager=*/true);
   {
     auto installed = start_installed(program, display, data.path());
-    eventually([&] { return find_window(display, "Vornaset") || !installed->running(); });
-    ASSERT_TRUE(find_window(display, "Vornaset")) << installed->stderr_text();
+    std::optional<WindowGeometry> window;
+    eventually([&] { return (window = find_window(display, "Vornaset")) || !installed->running(); }, 30s);
+    ASSERT_TRUE(window) << installed->stderr_text();
     display.tool("wmctrl -c Vornaset");
     EXPECT_EQ(installed->wait(30s), 0) << installed->stderr_text();
   }

@@ -1,12 +1,11 @@
 // An application that is not Vornaset, built the way its own team would:
 // Sash installed into a prefix, examples/notes configured and built out of
-// the tree against that package, then run. Its local page calls both of its
-// commands and the one built-in command its capability grants; its hosted
-// page reaches its commands but no built-in one.
+// the tree against that package, installed into the same prefix, then run.
+// Its local page calls both of its commands and the one built-in command its
+// capability grants; its hosted page reaches its commands but no built-in one.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "harness/display.hpp"
 #include "harness/page_server.hpp"
@@ -60,15 +59,27 @@ TEST(SashPackage, AnApplicationBuiltOutOfTreeRunsOnTheInstalledPackage) {
     configure += " -DCMAKE_CXX_COMPILER_LAUNCHER=" + quoted(CXX_COMPILER_LAUNCHER);
   ASSERT_EQ(run_command(configure, log), 0) << log;
   ASSERT_EQ(run_command(quoted(CMAKE_COMMAND_PATH) + " --build " + quoted(build.path().string()), log), 0) << log;
+  // Into the prefix that holds Sash and Vornaset: each application keeps its
+  // own copy of the web process extension, in the folder its identifier names
+  // (the build tree has the same layout).
+  ASSERT_EQ(run_command(quoted(CMAKE_COMMAND_PATH) + " --install " + quoted(build.path().string()) + " --prefix " +
+                            quoted(prefix.path().string()),
+                        log),
+            0)
+      << log;
+  const std::string module = "web-extensions/libsash-web-extension.so";
+  EXPECT_TRUE(fs::is_regular_file(build.path() / "lib/sash/org.example.notes" / module)) << log;
+  for (const char* identifier : {"com.vornaset.app", "org.example.notes"})
+    EXPECT_TRUE(fs::is_regular_file(prefix.path() / "lib/sash" / identifier / module)) << identifier << "\n" << log;
 
   Display display(/*with_window_manager=*/true);
-  Process notes({(build.path() / "bin" / "notes").string()}, {{"DISPLAY", display.name()},
-                                                      {"WAYLAND_DISPLAY", ""},
-                                                      {"DBUS_SESSION_BUS_ADDRESS", ""},
-                                                      {"XDG_DATA_HOME", data.path().string()},
-                                                      {"XDG_CACHE_HOME", (data.path() / "cache").string()},
-                                                      {"GDK_BACKEND", "x11"},
-                                                      {"LIBGL_ALWAYS_SOFTWARE", "1"}});
+  Process notes({(prefix.path() / "bin" / "notes").string()}, {{"DISPLAY", display.name()},
+                                                       {"WAYLAND_DISPLAY", ""},
+                                                       {"DBUS_SESSION_BUS_ADDRESS", ""},
+                                                       {"XDG_DATA_HOME", data.path().string()},
+                                                       {"XDG_CACHE_HOME", (data.path() / "cache").string()},
+                                                       {"GDK_BACKEND", "x11"},
+                                                       {"LIBGL_ALWAYS_SOFTWARE", "1"}});
 
   // The local page counted the words on the task pool, had the bytes summed
   // (Adler-32 of the note's 33 bytes), read its window's title with the

@@ -8,12 +8,12 @@
 #include <map>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 #include "harness/display.hpp"
 #include "harness/page_server.hpp"
 #include "harness/process.hpp"
 #include "harness/shell_command.hpp"
+#include "harness/wait.hpp"
 
 namespace e2e {
 namespace {
@@ -133,6 +133,13 @@ TEST(DebPackage, DesktopFilesValidateAndNameTheProgramAndIconsThePackageHolds) {
   EXPECT_TRUE(fs::is_regular_file(unpacked / ("usr/share/man/man1/" + keys["Exec"] + ".1.gz")));
   EXPECT_TRUE(fs::is_regular_file(unpacked / ("usr/share/doc/" + std::string(PACKAGE_NAME) + "/copyright")));
   EXPECT_TRUE(fs::is_regular_file(unpacked / ("usr/share/doc/" + std::string(PACKAGE_NAME) + "/changelog.Debian.gz")));
+  // The engine's module sits in the application's own folder under Sash's:
+  // whatever the package holds there is in the folder its identifier names,
+  // so the package of another Sash application never holds the same file.
+  const fs::path own = unpacked / ("usr/lib/sash/" + std::string(IDENTIFIER));
+  EXPECT_TRUE(fs::is_regular_file(own / "web-extensions/libsash-web-extension.so"));
+  for (const auto& entry : fs::recursive_directory_iterator(unpacked / "usr/lib/sash"))
+    if (!entry.is_directory()) EXPECT_TRUE(entry.path().string().starts_with(own.string() + "/")) << entry.path();
 }
 
 // The hosted address compiled into the packaged program, from its build's cache.
@@ -180,12 +187,7 @@ TEST(DebPackage, UnpackedProgramOpensTheHostedApplicationAndGreets) {
 
   // The desktop entry's StartupWMClass is the class the window really has,
   // which is how docks tie the running window to the entry.
-  bool shown = false;
-  for (int i = 0; i < 1500 && !shown; ++i) {
-    shown = find_window(display, WINDOW_TITLE).has_value();
-    if (!shown) std::this_thread::sleep_for(20ms);
-  }
-  ASSERT_TRUE(shown);
+  ASSERT_TRUE(eventually([&] { return find_window(display, WINDOW_TITLE).has_value(); }, 30s));
   const std::string wm_class = display.tool(std::string(XPROP) + " -name " + quoted(WINDOW_TITLE) + " WM_CLASS");
   std::smatch classes;
   ASSERT_TRUE(std::regex_search(wm_class, classes, std::regex(R"re(= "([^"]*)", "([^"]*)")re"))) << wm_class;

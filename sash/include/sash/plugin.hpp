@@ -55,6 +55,10 @@ class Plugin {
   virtual std::string_view name() const = 0;
   // Script run in every top-level page (wrapped in a function), or empty.
   virtual std::string_view page_script() const { return {}; }
+  // Script that adds the plugin's part to the page API (window.__SASH__),
+  // or empty. It runs after the framework's own API script, in plugin order,
+  // and only when the configuration gives pages the API (app.withGlobalApi).
+  virtual std::string_view api_script() const { return {}; }
   virtual Result<void> setup(const PluginServices& services) { (void)services; return {}; }
   // Returns false when the command is not one of the plugin's.
   virtual bool handle(Invocation& invocation, const Resolver& resolver) = 0;

@@ -77,6 +77,7 @@ std::vector<PageScript> App::page_scripts(const CallSource& view) {
   inputs.params.script_message_reply = context_.config.app.bridge_transport == BridgeTransport::script_message_reply;
   inputs.plugin_scripts = core_->plugin_scripts();
   inputs.global_api_scripts = context_.global_api_scripts;
+  inputs.plugin_api_scripts = core_->plugin_api_scripts();
   inputs.with_global_api = context_.config.app.with_global_api;
   return page_script_list(inputs);
 }

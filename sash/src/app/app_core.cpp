@@ -36,4 +36,8 @@ std::vector<std::string> AppCore::plugin_scripts() const {
   return registry_.page_scripts();
 }
 
+std::vector<std::string> AppCore::plugin_api_scripts() const {
+  return registry_.api_scripts();
+}
+
 }  // namespace sash

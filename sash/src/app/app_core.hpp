@@ -35,6 +35,7 @@ class AppCore {
   WindowEventSink& view_events() { return view_events_; }
   // Every plugin's page script in plugin order.
   std::vector<std::string> plugin_scripts() const;
+  std::vector<std::string> plugin_api_scripts() const;
   bool allow_navigation(const Url& url) const { return registry_.allow_navigation(url); }
 
  private:

@@ -1,6 +1,5 @@
 #include "sash/app/context.hpp"
 
-#include "opener_scripts.hpp"
 #include "sash_scripts.hpp"
 
 namespace sash {
@@ -10,8 +9,8 @@ Result<Context> build_context(Result<Config> config, Result<PackageInfo> package
   if (!config) return fail("configuration: " + config.error());
   if (!package) return fail("package information: " + package.error());
   Context context{std::move(*config), std::move(*package), icon, {}, &assets, nullptr};
-  // The framework's global API first, so the link opener's script finds the object to extend.
-  context.global_api_scripts = {scripts::global_api_js, opener::scripts::api_js};
+  // Plugins bring their own API scripts; they run after this one.
+  context.global_api_scripts = {scripts::global_api_js};
   context.permissions = std::make_unique<PermissionSet>(acl);
   return context;
 }

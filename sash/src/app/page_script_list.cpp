@@ -20,9 +20,12 @@ std::vector<PageScript> page_script_list(const PageScriptInputs& in) {
   // 5: the plugins' scripts in plugin order, each in a function of its own.
   for (const auto& script : in.plugin_scripts)
     if (!script.empty()) list.push_back({wrap_plugin_script(script), false});
-  // 6: the global API scripts, when the configuration wants them.
-  if (in.with_global_api)
+  // 6: the global API scripts, when the configuration wants them: the
+  // framework's first, so the plugins' scripts find the object they extend.
+  if (in.with_global_api) {
     for (const auto& script : in.global_api_scripts) list.push_back({std::string(script), false});
+    for (const auto& script : in.plugin_api_scripts) list.push_back({script, false});
+  }
   return list;
 }
 

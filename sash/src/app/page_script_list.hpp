@@ -13,7 +13,8 @@ namespace sash {
 struct PageScriptInputs {
   bridge::BridgeScriptParams params;
   std::vector<std::string> plugin_scripts;            // in plugin order
-  std::vector<std::string_view> global_api_scripts;   // in list order
+  std::vector<std::string_view> global_api_scripts;   // the framework's, in list order
+  std::vector<std::string> plugin_api_scripts;        // in plugin order, after the framework's
   bool with_global_api = true;
 };
 

@@ -8,7 +8,7 @@ std::vector<std::unique_ptr<Plugin>> make_builtin_areas(BuiltinAreaInputs inputs
   areas.push_back(make_path_area(std::move(inputs.directories), inputs.identifier));
   areas.push_back(make_event_area(windows.events));
   areas.push_back(make_window_area(windows.queries, windows.actions));
-  areas.push_back(make_webview_area(windows.queries));
+  areas.push_back(make_webview_area(windows.queries, windows.actions));
   menu::AboutInfo about;
   about.name = inputs.package.name;
   about.version = inputs.package.version.to_string();

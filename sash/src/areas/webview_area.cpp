@@ -20,7 +20,7 @@ CommandArea::Command on_webview(const WindowQueries& windows, std::string comman
 
 }  // namespace
 
-std::unique_ptr<CommandArea> make_webview_area(const WindowQueries& windows) {
+std::unique_ptr<CommandArea> make_webview_area(const WindowQueries& windows, WindowActions& actions) {
   auto area = std::make_unique<CommandArea>("webview");
   area->add("get_all_webviews", [&windows](Invocation&, const Resolver& resolver) {
     Json list = Json::array();
@@ -32,6 +32,19 @@ std::unique_ptr<CommandArea> make_webview_area(const WindowQueries& windows) {
                                            [](const WebviewState& v) { return position_json(v.position); }));
   area->add("webview_size",
             on_webview(windows, "webview_size", [](const WebviewState& v) { return size_json(v.size); }));
+  area->add("internal_toggle_devtools", [&windows, &actions](Invocation& invocation, const Resolver& resolver) {
+    const auto label = Args(invocation.call, "internal_toggle_devtools").optional_text("label");
+    if (!label) return resolver.reject(label.error());
+    const std::string target = label->value_or(invocation.source.webview_label);
+    const auto state = windows.webview(target);
+    if (!state) return resolver.reject("webview " + target + " not found");
+    // Off unless the application asked for them: a page must not open them on its own.
+    if (!state->devtools)
+      return resolver.reject("the developer tools of webview " + target + " are disabled: its window `" +
+                             state->window_label + "` does not set `devtools` to true");
+    if (auto toggled = actions.toggle_devtools(target); !toggled) return resolver.reject(toggled.error());
+    resolver.resolve(nullptr);
+  });
   return area;
 }
 

@@ -1,4 +1,5 @@
 #include "geometry_json.hpp"
+#include "monitor_json.hpp"
 #include "sash/args.hpp"
 #include "sash/areas/builtin_areas.hpp"
 #include "sash_scripts.hpp"
@@ -43,6 +44,42 @@ CommandArea::Command on_window(WindowActions& actions, std::string command,
   };
 }
 
+Json monitor_or_null(const std::optional<MonitorState>& monitor) {
+  return monitor ? monitor_json(*monitor) : Json(nullptr);
+}
+
+// The monitor and pointer queries; they read the window system afresh each time.
+void add_monitor_commands(CommandArea& area, const WindowQueries& windows) {
+  area.add("available_monitors", [&windows](Invocation&, const Resolver& resolver) {
+    Json list = Json::array();
+    for (const MonitorState& monitor : windows.monitors()) list.push_back(monitor_json(monitor));
+    resolver.resolve(list);
+  });
+  area.add("primary_monitor", [&windows](Invocation&, const Resolver& resolver) {
+    resolver.resolve(monitor_or_null(windows.primary_monitor()));
+  });
+  area.add("current_monitor", [&windows](Invocation& invocation, const Resolver& resolver) {
+    const auto label = Args(invocation.call, "current_monitor").optional_text("label");
+    if (!label) return resolver.reject(label.error());
+    const std::string target = label->value_or(invocation.source.window_label);
+    if (!windows.window(target)) return resolver.reject("window " + target + " not found");
+    resolver.resolve(monitor_or_null(windows.window_monitor(target)));
+  });
+  area.add("monitor_from_point", [&windows](Invocation& invocation, const Resolver& resolver) {
+    const Args args(invocation.call, "monitor_from_point");
+    const auto x = args.number("x");
+    if (!x) return resolver.reject(x.error());
+    const auto y = args.number("y");
+    if (!y) return resolver.reject(y.error());
+    resolver.resolve(monitor_or_null(monitor_at(windows.monitors(), *x, *y)));
+  });
+  area.add("cursor_position", [&windows](Invocation&, const Resolver& resolver) {
+    const auto cursor = windows.cursor();
+    if (!cursor) return resolver.reject("the cursor position is unknown: the window system has no pointer");
+    resolver.resolve(position_json(to_physical(cursor->x, cursor->y, cursor->scale_factor)));
+  });
+}
+
 }  // namespace
 
 std::unique_ptr<CommandArea> make_window_area(const WindowQueries& windows, WindowActions& actions) {
@@ -51,6 +88,7 @@ std::unique_ptr<CommandArea> make_window_area(const WindowQueries& windows, Wind
   area->set_page_script(std::string(scripts::drag_region_js));
   area->add("internal_toggle_maximize", on_window(actions, "internal_toggle_maximize", &WindowActions::toggle_maximize));
   area->add("destroy", on_window(actions, "destroy", &WindowActions::destroy));
+  add_monitor_commands(*area, windows);
   area->add("get_all_windows", [&windows](Invocation&, const Resolver& resolver) {
     resolver.resolve(windows.window_labels());
   });

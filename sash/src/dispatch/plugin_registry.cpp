@@ -66,6 +66,15 @@ std::vector<std::string> PluginRegistry::page_scripts() const {
   return out;
 }
 
+std::vector<std::string> PluginRegistry::api_scripts() const {
+  const std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (const Entry& entry : entries_) {
+    if (const auto script = entry.plugin->api_script(); !script.empty()) out.emplace_back(script);
+  }
+  return out;
+}
+
 bool PluginRegistry::allow_navigation(const Url& url) const {
   const std::lock_guard lock(mutex_);
   // Every plugin is asked, even after one has refused.

@@ -2,8 +2,10 @@
 // context, with a few things only tests choose on the command line:
 //   --url <address>                the first window's address
 //   --proxy <address>              the first window's proxyUrl
+//   --devtools yes                 the first window's entry allows the engine's developer tools
 //   --probe <file>                 one more plugin page script, for the test to observe pages with
 //   --record-opens yes             the link opener records on standard output what it would open
+//   --opener no                    an application without the link opener: Vornaset's commands only
 //   --fail random|thread|context   a start-up failure
 //   --show-context-thread yes      print the context thread's name and stack size
 //   --known-key yes                the invoke key is drawn from known_key_bytes, so a test
@@ -148,7 +150,8 @@ int main(int argc, char** argv) {
   sash::StartupSeams seams;
   if (failure == "thread") seams.start_thread = [](void* (*)(void*), void*, std::size_t) { return EAGAIN; };
 
-  sash::Builder builder = vornaset::builder(random);
+  sash::Builder builder = options["--opener"] == "no" ? sash::Builder(random) : vornaset::builder(random);
+  if (options["--opener"] == "no") builder.invoke_handler(vornaset::command_table);
   if (options["--print-invoke-key"] == "yes") {
     std::printf("invoke key: %s\n", builder.invoke_key().c_str());
     std::fflush(stdout);
@@ -171,6 +174,7 @@ int main(int argc, char** argv) {
     auto context = sash::generated_context();
     if (context && options["--transport"] == "scriptMessageReply")
       context->config.app.bridge_transport = sash::BridgeTransport::script_message_reply;
+    if (context && options["--devtools"] == "yes") context->config.app.windows.at(0).devtools = true;
     if (context && !options["--proxy"].empty()) {
       auto proxy = sash::Url::parse(options["--proxy"]);
       if (!proxy) return sash::fail("--proxy: " + proxy.error());

@@ -11,7 +11,8 @@ TEST(PageScriptList, RunsInTheFixedOrder) {
   in.params.window_label = "main";
   in.params.webview_label = "main";
   in.plugin_scripts = {"/*opener click*/", "", "/*path*/"};
-  in.global_api_scripts = {"/*global api*/", "/*opener api*/"};
+  in.global_api_scripts = {"/*global api*/"};
+  in.plugin_api_scripts = {"/*opener api*/"};
   const auto list = page_script_list(in);
 
   ASSERT_EQ(list.size(), 9u);
@@ -46,8 +47,12 @@ TEST(PageScriptList, ScriptRepliesChangeOnlyTheTransportAndInitialisation) {
 TEST(PageScriptList, GlobalApiOnlyWhenConfigured) {
   PageScriptInputs in;
   in.global_api_scripts = {"/*global api*/"};
+  in.plugin_api_scripts = {"/*opener api*/"};
   in.with_global_api = false;
-  for (const auto& script : page_script_list(in)) EXPECT_NE(script.source, "/*global api*/");
+  for (const auto& script : page_script_list(in)) {
+    EXPECT_NE(script.source, "/*global api*/");
+    EXPECT_NE(script.source, "/*opener api*/");
+  }
 }
 
 TEST(PageScriptList, InvokeKeyAndLabelsAreWrittenAsLiterals) {

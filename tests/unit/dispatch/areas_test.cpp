@@ -66,20 +66,20 @@ TEST(WindowArea, GettersReadTheNamedWindowOrTheCallersOwn) {
 TEST(WindowArea, CommandsThatNeedTheWindowSystemAreNotPretended) {
   FakeWindows windows;
   const auto area = sash::make_window_area(windows, windows);
-  for (const char* command : {"set_title", "close", "maximize", "start_dragging", "current_monitor", "primary_monitor", "available_monitors", "cursor_position"})
+  for (const char* command : {"set_title", "close", "maximize", "start_dragging", "set_cursor_position"})
     EXPECT_FALSE(run(*area, command).recognised) << command;
 }
 
 TEST(WebviewArea, ListsAndMeasuresWebViews) {
   FakeWindows windows;
   windows.webview_list.push_back({"side", "main", {100, 0}, {300, 1600}});
-  const auto area = sash::make_webview_area(windows);
+  const auto area = sash::make_webview_area(windows, windows);
   EXPECT_EQ(answer(*area, "get_all_webviews"),
             sash::Json::parse(R"([{"label": "main", "windowLabel": "main"}, {"label": "side", "windowLabel": "main"}])"));
   EXPECT_EQ(answer(*area, "webview_position", R"({"label": "side"})"), sash::Json::parse(R"({"x": 100, "y": 0})"));
   EXPECT_EQ(answer(*area, "webview_size"), sash::Json::parse(R"({"width": 2400, "height": 1600})"));
   EXPECT_EQ(refusal(*area, "webview_size", R"({"label": "none"})"), "webview none not found");
-  for (const char* command : {"internal_toggle_devtools", "print", "webview_close", "set_webview_zoom"})
+  for (const char* command : {"print", "webview_close", "set_webview_zoom"})
     EXPECT_FALSE(run(*area, command).recognised) << command;
 }
 

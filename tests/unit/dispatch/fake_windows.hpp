@@ -1,9 +1,11 @@
-// A window system with one window and one web view, both labelled "main". It
-// records what the areas ask of it: scripts run in views, maximise toggles and
-// destroyed windows.
+// A window system with one window and one web view, both labelled "main", and
+// no monitors until a test adds them. It records what the areas ask of it:
+// scripts run in views, maximise toggles, destroyed windows and developer
+// tools toggled.
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +47,18 @@ class FakeWindows : public sash::WindowQueries, public sash::WindowActions {
     return std::nullopt;
   }
 
+  std::vector<sash::MonitorState> monitors() const override { return monitor_list; }
+  std::optional<sash::MonitorState> primary_monitor() const override {
+    if (!primary || *primary >= monitor_list.size()) return std::nullopt;
+    return monitor_list[*primary];
+  }
+  std::optional<sash::MonitorState> window_monitor(std::string_view label) const override {
+    const auto found = monitor_of_window.find(std::string(label));
+    if (found == monitor_of_window.end() || found->second >= monitor_list.size()) return std::nullopt;
+    return monitor_list[found->second];
+  }
+  std::optional<sash::CursorState> cursor() const override { return pointer; }
+
   // Scripts run at once; a view that does not exist runs nothing.
   void evaluate(std::string_view view, std::string script, std::function<void()> done) override {
     if (webview(view)) scripts.emplace_back(std::string(view), std::move(script));
@@ -62,8 +76,21 @@ class FakeWindows : public sash::WindowQueries, public sash::WindowActions {
     return {};
   }
 
+  sash::Result<void> toggle_devtools(std::string_view label) override {
+    if (!webview(label)) return sash::fail("webview " + std::string(label) + " not found");
+    if (devtools_error) return sash::fail(*devtools_error);
+    devtools_toggled.emplace_back(label);
+    return {};
+  }
+
   std::map<std::string, sash::WindowState> windows;
   std::vector<sash::WebviewState> webview_list;
   std::vector<std::pair<std::string, std::string>> scripts;  // (web view, script)
   std::vector<std::string> destroyed;
+  std::vector<sash::MonitorState> monitor_list;
+  std::optional<std::size_t> primary;                    // index into monitor_list
+  std::map<std::string, std::size_t> monitor_of_window;  // window label -> index into monitor_list
+  std::optional<sash::CursorState> pointer;
+  std::vector<std::string> devtools_toggled;
+  std::optional<std::string> devtools_error;  // what toggling the tools fails with, if it does
 };

@@ -16,7 +16,7 @@ struct Context {
   Config config;
   PackageInfo package;
   IconView default_window_icon;
-  std::vector<std::string_view> global_api_scripts;  // in injection order
+  std::vector<std::string_view> global_api_scripts;  // the framework's own, in injection order
   const AssetTable* assets = nullptr;                 // constant data, never owned
   std::unique_ptr<PermissionSet> permissions;         // behind its own lock
 };

@@ -34,7 +34,9 @@ std::unique_ptr<CommandArea> make_app_area(PackageInfo package, std::string iden
 
 // window: get_all_windows and the getters of one window {label?}; a missing
 // label means the window the call came from. internal_toggle_maximize and
-// destroy {label?} act on it. Its page script gives pages drag regions.
+// destroy {label?} act on it. The monitor queries: available_monitors,
+// primary_monitor, current_monitor {label?}, monitor_from_point {x, y} (in
+// physical pixels), and cursor_position. Its page script gives pages drag regions.
 std::unique_ptr<CommandArea> make_window_area(const WindowQueries& windows, WindowActions& actions);
 
 // event: listen {event, target, handler}, unlisten {event, eventId},
@@ -43,7 +45,9 @@ std::unique_ptr<CommandArea> make_event_area(events::EventHub& hub);
 
 // webview: get_all_webviews, webview_position and webview_size {label?}; a
 // missing label means the web view the call came from.
-std::unique_ptr<CommandArea> make_webview_area(const WindowQueries& windows);
+// internal_toggle_devtools {label?} opens or closes the engine's developer
+// tools, and is refused for a view whose window entry does not allow them.
+std::unique_ptr<CommandArea> make_webview_area(const WindowQueries& windows, WindowActions& actions);
 
 // resources: close {rid}, for any kind of resource.
 std::unique_ptr<CommandArea> make_resources_area(ResourceTable& resources);

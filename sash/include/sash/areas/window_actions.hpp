@@ -22,6 +22,9 @@ class WindowActions {
   virtual Result<void> toggle_maximize(std::string_view window) = 0;
   // Destroys the window and its web view (after the current call has returned).
   virtual Result<void> destroy(std::string_view window) = 0;
+  // Opens the engine's developer tools for the web view, or closes them when
+  // they are open. The caller has checked that the view's entry allows them.
+  virtual Result<void> toggle_devtools(std::string_view webview) = 0;
 };
 
 }  // namespace sash

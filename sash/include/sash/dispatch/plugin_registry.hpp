@@ -39,6 +39,8 @@ class PluginRegistry {
   std::vector<std::string> names() const;
   // Every plugin's page script, in list order (plugins without one left out).
   std::vector<std::string> page_scripts() const;
+  // Every plugin's page API script, in list order (plugins without one left out).
+  std::vector<std::string> api_scripts() const;
   // A navigation goes ahead only when every plugin allows it.
   bool allow_navigation(const Url& url) const;
 

@@ -63,6 +63,7 @@ class OpenerPlugin final : public Plugin {
 
   std::string_view name() const override { return "opener"; }
   std::string_view page_script() const override { return scripts::click_js; }
+  std::string_view api_script() const override { return scripts::api_js; }
 
   Result<void> setup(const PluginServices& services) override {
     if (!services.permissions || !services.tasks)

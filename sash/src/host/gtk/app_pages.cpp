@@ -32,13 +32,16 @@ void AppPages::add(WebKitWebView* view) {
       context_, webkit_user_message_new(app_pages::kAddPageMessage, g_variant_new_uint64(id)));
 }
 
-Result<std::filesystem::path> web_extension_folder() {
+Result<std::filesystem::path> web_extension_folder(const std::string& identifier) {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path program = fs::read_symlink("/proc/self/exe", error);
   if (error) return fail("cannot find the running program: " + error.message());
-  // Beside the program, as installed; the build tree keeps the same layout.
-  const fs::path folder = (program.parent_path() / SASH_WEB_EXTENSION_INSTALL_FOLDER).lexically_normal();
+  // Beside the program, as installed, in the application's own folder under
+  // Sash's: two applications in one prefix, or in two packages, never share
+  // the file. The build tree keeps the same layout.
+  const fs::path folder =
+      (program.parent_path() / SASH_FOLDER_FROM_PROGRAM / identifier / "web-extensions").lexically_normal();
   const fs::path module = folder / SASH_WEB_EXTENSION_FILE;
   if (!fs::is_regular_file(module, error))
     return fail("the web process extension " + module.string() + " is missing; reinstall the program");

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "sash/result.hpp"
@@ -37,9 +38,11 @@ class AppPages {
   std::vector<std::uint64_t> pages_;
 };
 
-// The folder the extension is loaded from, next to the running program (or in
-// the build tree for programs run from it), checked to hold the extension.
-// Never taken from the environment: whatever is there runs in every page's process.
-Result<std::filesystem::path> web_extension_folder();
+// The folder the extension of the application with `identifier` is loaded
+// from, lib/sash/<identifier>/web-extensions beside the running program's
+// folder (as installed, and in the build tree for programs run from it),
+// checked to hold the extension. Never taken from the environment: whatever
+// is there runs in every page's process.
+Result<std::filesystem::path> web_extension_folder(const std::string& identifier);
 
 }  // namespace sash::gtk

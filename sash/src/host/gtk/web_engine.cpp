@@ -60,7 +60,7 @@ Result<std::unique_ptr<WebEngine>> WebEngine::create(const Config& config, const
     webkit_network_proxy_settings_free(proxy);
   }
   engine->context_ = adopt(webkit_web_context_new_with_website_data_manager(engine->data_.get()));
-  auto extension_folder = web_extension_folder();
+  auto extension_folder = web_extension_folder(config.identifier);
   if (!extension_folder) return Error{extension_folder.error()};
   engine->app_pages_ = std::make_unique<AppPages>(
       engine->context_.get(), *extension_folder, config.app.bridge_transport == BridgeTransport::script_message_reply);

@@ -71,4 +71,22 @@ Result<void> GtkWindowActions::destroy(std::string_view label) {
   return {};
 }
 
+Result<void> GtkWindowActions::toggle_devtools(std::string_view label) {
+  // Each window has one web view, labelled as the window.
+  AppWindow* window = host_.window(std::string(label));
+  WebKitWebView* view = window ? window->view() : nullptr;
+  if (!view) return fail("webview " + std::string(label) + " not found");
+  // The view's settings follow its entry; should they ever disagree, the
+  // engine would show nothing, so say so rather than answer as if it had.
+  if (!webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view)))
+    return fail("the developer tools of webview " + std::string(label) + " are disabled in its engine settings");
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(view);
+  // The inspector has a view of its own exactly while it is open.
+  if (webkit_web_inspector_get_web_view(inspector))
+    webkit_web_inspector_close(inspector);
+  else
+    webkit_web_inspector_show(inspector);
+  return {};
+}
+
 }  // namespace sash::gtk

@@ -13,6 +13,7 @@ class GtkWindowActions : public WindowActions {
   void evaluate(std::string_view webview, std::string script, std::function<void()> done) override;
   Result<void> toggle_maximize(std::string_view window) override;
   Result<void> destroy(std::string_view window) override;
+  Result<void> toggle_devtools(std::string_view webview) override;
 
  private:
   GtkHost& host_;

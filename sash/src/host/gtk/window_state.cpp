@@ -19,7 +19,8 @@ std::optional<WebviewState> view_state(const AppWindow& window) {
   GtkAllocation a;
   gtk_widget_get_allocation(GTK_WIDGET(window.view()), &a);
   const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window.gtk_window()));
-  return WebviewState{window.label(), window.label(), {a.x * scale, a.y * scale}, physical(a.width, a.height, scale)};
+  return WebviewState{window.label(), window.label(), {a.x * scale, a.y * scale}, physical(a.width, a.height, scale),
+                      window.entry().devtools.value_or(false)};
 }
 
 }  // namespace

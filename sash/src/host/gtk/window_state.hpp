@@ -14,6 +14,11 @@ class GtkWindowQueries : public WindowQueries {
   std::optional<WindowState> window(std::string_view label) const override;
   std::vector<WebviewState> webviews() const override;
   std::optional<WebviewState> webview(std::string_view label) const override;
+  // monitor_state.cpp
+  std::vector<MonitorState> monitors() const override;
+  std::optional<MonitorState> primary_monitor() const override;
+  std::optional<MonitorState> window_monitor(std::string_view label) const override;
+  std::optional<CursorState> cursor() const override;
 
  private:
   GtkHost& host_;
