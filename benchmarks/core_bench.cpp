@@ -6,7 +6,7 @@
 #include "greet.hpp"
 #include "sash/assets/asset_handler.hpp"
 #include "sash/bridge/endpoint.hpp"
-#include "sash/bridge/reply_script.hpp"
+#include "sash/bridge/posted_message_reply.hpp"
 #include "sash/dispatch/dispatch.hpp"
 #include "sash/generated_context.hpp"
 #include "sash/dispatch/plugin_registry.hpp"

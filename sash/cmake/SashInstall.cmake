@@ -32,7 +32,7 @@ install(TARGETS sash_web_extension EXPORT SashTargets
 set(sash_public_headers
   app.hpp args.hpp bytes.hpp call.hpp generated.hpp generated_context.hpp plugin.hpp result.hpp task_pool.hpp
   host/gtk.hpp host/host.hpp acl/acl.hpp acl/glob.hpp app/context.hpp app/context_thread.hpp app/invoke_key.hpp
-  assets/asset_table.hpp bridge/posted_message.hpp bridge/reply_script.hpp config/config.hpp
+  assets/asset_table.hpp bridge/posted_message.hpp bridge/posted_message_reply.hpp config/config.hpp
   dispatch/app_command_callers.hpp dispatch/dispatch.hpp dispatch/plugin_registry.hpp
   util/http.hpp util/semver.hpp util/url.hpp)
 foreach(header IN LISTS sash_public_headers)

@@ -14,7 +14,7 @@
 #include "js_literal.hpp"
 #include "sash/bridge/json_parse.hpp"
 #include "sash/bridge/posted_message.hpp"
-#include "sash/bridge/reply_script.hpp"
+#include "sash/bridge/posted_message_reply.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "sash/assets/asset_handler.hpp"
 #include "sash/bridge/endpoint.hpp"
 #include "sash/bridge/posted_message.hpp"
-#include "sash/bridge/reply_message.hpp"
-#include "sash/bridge/reply_script.hpp"
+#include "sash/bridge/script_reply.hpp"
+#include "sash/bridge/posted_message_reply.hpp"
 #include "sash/app/fatal.hpp"
 
 namespace sash {

@@ -4,8 +4,8 @@
 
 #include "sash/bridge/page_scripts.hpp"
 #include "sash/bridge/posted_message.hpp"
-#include "sash/bridge/reply_message.hpp"
-#include "sash/bridge/reply_script.hpp"
+#include "sash/bridge/script_reply.hpp"
+#include "sash/bridge/posted_message_reply.hpp"
 
 using namespace sash;
 using namespace sash::bridge;

@@ -55,7 +55,7 @@ inline constexpr std::string_view kPostFunction = "__SASH_IPC_POST__";
 
 // Script replies: the extension puts the call function under this name on the
 // top document of each application page, and the page's transport takes it
-// away before any page script runs (see reply_message.hpp).
+// away before any page script runs (see script_reply.hpp).
 inline constexpr std::string_view kReplyCallFunction = "__SASH_REPLY_CALL__";
 
 }  // namespace sash::bridge

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "sash/bridge/posted_message.hpp"
-#include "sash/bridge/reply_script.hpp"
+#include "sash/bridge/posted_message_reply.hpp"
 #include "sash/call.hpp"
 #include "sash/config/config.hpp"
 #include "sash/util/http.hpp"
@@ -64,7 +64,7 @@ class WebViewServices {
   // A call that came as a script message: its record text, its bytes when the
   // payload is bytes, and the posting frame's address. `answer` runs exactly
   // once, possibly later, on any thread, with the reply's text for the page
-  // (see sash/bridge/reply_message.hpp).
+  // (see sash/bridge/script_reply.hpp).
   virtual void receive_reply_call(const CallSource& view, std::string_view record, std::optional<Bytes> bytes,
                                   const Url& page, std::function<void(std::string answer)> answer) = 0;
   // Whether a view may go to `address`, the engine's text of the target. An

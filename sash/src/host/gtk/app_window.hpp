@@ -47,8 +47,8 @@ class AppWindow {
   Result<void> build_window(IconView default_icon);
   Result<void> build_view(WebEngine& engine);
   void connect_view_signals();
-  void connect_message_transport();  // message_transport.cpp
-  void connect_reply_transport();    // reply_transport.cpp
+  void connect_message_transport();  // posted_message_transport.cpp
+  void connect_reply_transport();    // script_reply_transport.cpp
 
   GtkHost& host_;
   WindowConfig entry_;

@@ -16,7 +16,7 @@
 #include "app_page_protocol.hpp"
 #include "page_context.hpp"
 #include "posted_messages.hpp"
-#include "reply_calls.hpp"
+#include "script_reply_calls.hpp"
 #include "sash/bridge/names.hpp"
 
 namespace {

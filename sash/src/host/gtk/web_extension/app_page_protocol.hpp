@@ -7,7 +7,7 @@
 namespace sash::gtk::app_pages {
 
 // Initialisation data of each new web process: whether the application chose
-// script replies (see reply_call_protocol.hpp), and the numbers of every
+// script replies (see script_reply_protocol.hpp), and the numbers of every
 // application view made so far, GVariant type "(bat)".
 inline constexpr const char* kInitialDataType = "(bat)";
 

@@ -1,10 +1,10 @@
-#include "reply_calls.hpp"
+#include "script_reply_calls.hpp"
 
 #include <cstring>
 #include <memory>
 
 #include "page_context.hpp"
-#include "reply_call_protocol.hpp"
+#include "script_reply_protocol.hpp"
 #include "weak_ref.hpp"
 #include "sash/bridge/names.hpp"
 #include "sash/util/glib_ptr.hpp"

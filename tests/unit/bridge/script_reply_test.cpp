@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sash/bridge/posted_message.hpp"
-#include "sash/bridge/reply_message.hpp"
+#include "sash/bridge/script_reply.hpp"
 
 namespace sash::bridge {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sash/bridge/reply_script.hpp"
+#include "sash/bridge/posted_message_reply.hpp"
 
 namespace sash::bridge {
 namespace {

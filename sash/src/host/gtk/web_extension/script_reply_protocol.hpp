@@ -12,7 +12,7 @@ namespace sash::gtk::reply_calls {
 inline constexpr const char* kCallMessage = "sash:call";
 inline constexpr const char* kCallType = "(saymay)";
 
-// Its answer: the answer text of sash/bridge/reply_message.hpp as bytes (its
+// Its answer: the answer text of sash/bridge/script_reply.hpp as bytes (its
 // first byte says what follows; bytes follow as they are), or no bytes at all
 // when the host gave no answer.
 inline constexpr const char* kAnswerType = "ay";

@@ -1,4 +1,4 @@
-#include "sash/bridge/reply_script.hpp"
+#include "sash/bridge/posted_message_reply.hpp"
 
 #include "sash/bridge/names.hpp"
 

@@ -1,4 +1,4 @@
-#include "sash/bridge/reply_message.hpp"
+#include "sash/bridge/script_reply.hpp"
 
 #include "sash/bridge/posted_message.hpp"
 

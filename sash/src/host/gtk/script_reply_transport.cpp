@@ -1,6 +1,6 @@
 // The script-reply transport on WebKitGTK: the web process extension's call
 // function sends each call to its page's own view as a message with reply (see
-// web_extension/reply_call_protocol.hpp), with the document's address taken
+// web_extension/script_reply_protocol.hpp), with the document's address taken
 // from the document itself. The reply is sent once the dispatcher has
 // answered, on the main thread.
 #include <memory>
@@ -11,8 +11,8 @@
 #include "app_window.hpp"
 #include "gtk_host.hpp"
 #include "main_thread.hpp"
-#include "sash/bridge/reply_message.hpp"
-#include "web_extension/reply_call_protocol.hpp"
+#include "sash/bridge/script_reply.hpp"
+#include "web_extension/script_reply_protocol.hpp"
 
 namespace sash::gtk {
 namespace {
