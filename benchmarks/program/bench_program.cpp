@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <variant>
 
 #include "allocator.hpp"
+#include "echo_command.hpp"
 #include "greet.hpp"
 #include "lib.hpp"
 #include "sash/generated_context.hpp"
@@ -21,11 +21,7 @@ namespace {
 
 bool bench_commands(sash::Invocation& invocation, const sash::Resolver& resolver) {
   if (invocation.call.command == "echo") {
-    if (auto* bytes = std::get_if<sash::Bytes>(&invocation.call.payload)) {
-      resolver.resolve_bytes(std::move(*bytes));
-    } else {
-      resolver.resolve(std::get<sash::Json>(invocation.call.payload));
-    }
+    sash::testing::echo_payload(invocation, resolver);
     return true;
   }
   return vornaset::command_table(invocation, resolver);

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sash/util/utf8.hpp"
+
 namespace sash {
 namespace {
 
@@ -22,33 +24,9 @@ constexpr std::uint32_t kStrayByte = 0x110000;
 CodePoint stray(unsigned char byte) { return {kStrayByte + byte, 1}; }
 
 CodePoint decode(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  std::size_t length = 0;
-  std::uint32_t value = 0;
-  if (lead < 0x80) return {lead, 1};
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    value = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    value = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07;
-  } else {
-    return stray(lead);
-  }
-  if (at + length > text.size()) return stray(lead);
-  for (std::size_t i = 1; i < length; ++i) {
-    const unsigned char next = byte(at + i);
-    if ((next & 0xC0) != 0x80) return stray(lead);
-    value = (value << 6) | (next & 0x3F);
-  }
-  // Overlong forms, surrogates and values past U+10FFFF are not characters.
-  const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
-  if (overlong || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) return stray(lead);
-  return {value, length};
+  const Utf8Sequence sequence = read_utf8(text.substr(at));
+  if (!sequence.valid) return stray(static_cast<unsigned char>(text[at]));
+  return {sequence.code, sequence.length};
 }
 
 // One element of a pattern: a literal, "?", a bracket set, or "*".

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "sash/util/utf8.hpp"
+
 namespace sash::bridge {
 namespace {
 
@@ -150,32 +152,12 @@ class Reader {
     }
   }
 
-  // One well-formed UTF-8 sequence (no overlong forms, no surrogates, nothing
-  // above U+10FFFF), copied as it is.
+  // One well-formed UTF-8 sequence, copied as it is.
   bool utf8_sequence(std::string& out) {
-    const auto byte = [&](std::ptrdiff_t i) { return static_cast<unsigned char>(at_[i]); };
-    const auto in = [](unsigned char c, unsigned char low, unsigned char high) { return c >= low && c <= high; };
-    const unsigned char lead = byte(0);
-    std::ptrdiff_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (in(lead, 0xC2, 0xDF)) {
-      length = 2;
-    } else if (in(lead, 0xE0, 0xEF)) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (in(lead, 0xF0, 0xF4)) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (end_ - at_ < length || !in(byte(1), low, high)) return false;
-    for (std::ptrdiff_t i = 2; i < length; ++i)
-      if (!in(byte(i), 0x80, 0xBF)) return false;
-    out.append(at_, at_ + length);
-    at_ += length;
+    const Utf8Sequence sequence = read_utf8(std::string_view(at_, static_cast<std::size_t>(end_ - at_)));
+    if (!sequence.valid) return false;
+    out.append(at_, sequence.length);
+    at_ += sequence.length;
     return true;
   }
 

@@ -185,8 +185,12 @@ std::size_t too_deep_offset(std::string_view text) {
 Result<Json> parse_json(std::string_view text, WideIntegers* wide) {
   // Most texts are well formed: read them in one quick pass, and leave errors
   // (and their located messages) to the full parser. The quick reader declines
-  // integers wider than 64 bits, so their text is recorded below.
+  // integers wider than 64 bits, so the full parser records their text.
   if (auto quick = read_json_fast(text, kMaxJsonDepth)) return std::move(*quick);
+  return parse_json_in_full(text, wide);
+}
+
+Result<Json> parse_json_in_full(std::string_view text, WideIntegers* wide) {
   Json value;
   Builder builder(value, wide);
   if (Json::sax_parse(text.begin(), text.end(), &builder)) return value;

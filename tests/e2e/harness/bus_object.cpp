@@ -14,7 +14,8 @@ std::string take_message(GError* error) {
 }  // namespace
 
 BusObject::BusObject(const std::string& bus_address, const char* name, const char* path, const char* xml,
-                     const GDBusInterfaceVTable* vtable, gpointer user_data, const std::string& what) {
+                     const GDBusInterfaceVTable* vtable, gpointer user_data, const std::string& what)
+    : what_(what), path_(path) {
   GError* error = nullptr;
   connection_ = g_dbus_connection_new_for_address_sync(
       bus_address.c_str(),
@@ -47,6 +48,13 @@ BusObject::BusObject(const std::string& bus_address, const char* name, const cha
   }
   if (result != 1 /* primary owner */) throw std::runtime_error(what + ": the name is not ours: " + take_message(error));
   thread_ = std::thread([loop = loop_] { g_main_loop_run(loop); });
+}
+
+void BusObject::emit(const char* interface, const char* signal, GVariant* parameters) {
+  GError* error = nullptr;
+  if (!g_dbus_connection_emit_signal(connection_, nullptr, path_.c_str(), interface, signal, parameters, &error))
+    throw std::runtime_error(what_ + ": " + signal + " not sent: " + take_message(error));
+  g_dbus_connection_flush_sync(connection_, nullptr, nullptr);
 }
 
 BusObject::~BusObject() {

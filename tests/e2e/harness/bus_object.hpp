@@ -19,9 +19,13 @@ class BusObject {
   BusObject(const BusObject&) = delete;
   BusObject& operator=(const BusObject&) = delete;
 
-  GDBusConnection* connection() const { return connection_; }
+  // Emits `signal` of `interface` from this object's path (taking a floating
+  // `parameters`) and flushes it, so a test's next step cannot overtake it.
+  void emit(const char* interface, const char* signal, GVariant* parameters);
 
  private:
+  std::string what_;
+  std::string path_;
   GDBusConnection* connection_ = nullptr;
   GMainContext* context_ = nullptr;
   GMainLoop* loop_ = nullptr;

@@ -1,7 +1,5 @@
 #include "harness/fake_notifications.hpp"
 
-#include <stdexcept>
-
 namespace e2e {
 namespace {
 

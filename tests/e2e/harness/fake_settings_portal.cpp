@@ -1,7 +1,5 @@
 #include "harness/fake_settings_portal.hpp"
 
-#include <stdexcept>
-
 namespace e2e {
 namespace {
 
@@ -18,12 +16,6 @@ constexpr const char* kInterfaceXml = R"(<node>
       <arg type="v" name="value"/></signal>
   </interface></node>)";
 
-std::string take_message(GError* error) {
-  std::string text = error ? error->message : "unknown error";
-  g_clear_error(&error);
-  return text;
-}
-
 }  // namespace
 
 FakeSettingsPortal::FakeSettingsPortal(const std::string& bus_address, std::uint32_t color_scheme)
@@ -39,14 +31,8 @@ void FakeSettingsPortal::set_color_scheme(std::uint32_t value) {
     std::lock_guard lock(mutex_);
     color_scheme_ = value;
   }
-  GError* error = nullptr;
-  if (!g_dbus_connection_emit_signal(bus_->connection(), nullptr, kPath, kInterface, "SettingChanged",
-                                     g_variant_new("(ssv)", "org.freedesktop.appearance", "color-scheme",
-                                                   g_variant_new_uint32(value)),
-                                     &error))
-    throw std::runtime_error("portal: SettingChanged not sent: " + take_message(error));
-  // Sent before returning, so a test's next step cannot overtake it.
-  g_dbus_connection_flush_sync(bus_->connection(), nullptr, nullptr);
+  bus_->emit(kInterface, "SettingChanged",
+             g_variant_new("(ssv)", "org.freedesktop.appearance", "color-scheme", g_variant_new_uint32(value)));
 }
 
 std::vector<std::string> FakeSettingsPortal::calls() const {

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "echo_command.hpp"
 #include "greet.hpp"
 #include "known_key.hpp"
 #include "allocator.hpp"
@@ -100,11 +101,7 @@ bool held_calls(sash::Invocation& invocation, const sash::Resolver& resolver) {
     return true;
   }
   if (invocation.call.command == "test_echo") {
-    if (auto* bytes = std::get_if<sash::Bytes>(&invocation.call.payload)) {
-      resolver.resolve_bytes(std::move(*bytes));
-    } else {
-      resolver.resolve(std::get<sash::Json>(invocation.call.payload));
-    }
+    sash::testing::echo_payload(invocation, resolver);
     return true;
   }
   return vornaset::command_table(invocation, resolver);

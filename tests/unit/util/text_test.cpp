@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sash/util/text.hpp"
+#include "sash/util/utf8.hpp"
 
 namespace sash {
 namespace {
@@ -44,6 +45,43 @@ TEST(Utf8Lossy, ReplacesEachMaximalInvalidSubpart) {
       {"\xFF\xFE", r + r},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(utf8_lossy(in), out) << in;
+}
+
+TEST(ReadUtf8, DecodesAtEveryBoundaryAndMeasuresWhatItRefuses) {
+  struct Case {
+    std::string_view bytes;
+    std::uint32_t code;
+    std::size_t length;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"A", 0x41, 1, true},
+      {"\0"sv, 0, 1, true},
+      {"\xC2\x80", 0x80, 2, true},
+      {"\xDF\xBF", 0x7FF, 2, true},
+      {"\xE0\xA0\x80", 0x800, 3, true},
+      {"\xED\x9F\xBF", 0xD7FF, 3, true},
+      {"\xEE\x80\x80", 0xE000, 3, true},
+      {"\xEF\xBF\xBFz", 0xFFFF, 3, true},
+      {"\xF0\x90\x80\x80", 0x10000, 4, true},
+      {"\xF4\x8F\xBF\xBF", 0x10FFFF, 4, true},
+      {"\x80", 0, 1, false},              // a continuation byte alone
+      {"\xC1\xBF", 0, 1, false},          // a lead of overlong forms only
+      {"\xE0\x9F\xBF", 0, 1, false},      // overlong
+      {"\xED\xA0\x80", 0, 1, false},      // a surrogate
+      {"\xF0\x8F\xBF\xBF", 0, 1, false},  // overlong
+      {"\xF4\x90\x80\x80", 0, 1, false},  // past U+10FFFF
+      {"\xF5\x80\x80\x80", 0, 1, false},
+      {"\xE2\x82", 0, 2, false},          // cut short by the end
+      {"\xF0\x9F\x98z", 0, 3, false},     // cut short by a byte that does not continue it
+      {"\xC3\xC3\xA9", 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    const Utf8Sequence sequence = read_utf8(c.bytes);
+    EXPECT_EQ(sequence.valid, c.valid) << c.bytes;
+    EXPECT_EQ(sequence.length, c.length) << c.bytes;
+    if (c.valid) EXPECT_EQ(sequence.code, c.code) << c.bytes;
+  }
 }
 
 TEST(IsVisibleAscii, AcceptsPrintableAsciiAndTabOnly) {

@@ -28,4 +28,8 @@ inline constexpr std::size_t kMaxJsonDepth = 128;
 // double; when `wide` is given, its text as written is recorded there.
 Result<Json> parse_json(std::string_view text, WideIntegers* wide = nullptr);
 
+// The same with the full parser alone, skipping the quick reader that
+// parse_json tries first: the reference the quick reader is checked against.
+Result<Json> parse_json_in_full(std::string_view text, WideIntegers* wide = nullptr);
+
 }  // namespace sash::bridge
