@@ -105,12 +105,13 @@ TEST(GeneratedConfig, PackageInformation) {
   EXPECT_EQ(package->package_name, "vornaset");
 }
 
-TEST(GeneratedContext, BuildsWithBothGlobalApiScriptsInOrder) {
+// The context holds the framework's own API script only: a plugin's API
+// script comes with the plugin.
+TEST(GeneratedContext, BuildsWithTheFrameworksGlobalApiScriptAlone) {
   auto context = generated_context();
   ASSERT_TRUE(context.ok()) << context.error();
-  ASSERT_EQ(context->global_api_scripts.size(), 2u);
+  ASSERT_EQ(context->global_api_scripts.size(), 1u);
   EXPECT_NE(context->global_api_scripts[0].find("__SASH__"), std::string_view::npos);
-  EXPECT_NE(context->global_api_scripts[1].find("opener"), std::string_view::npos);
   EXPECT_EQ(context->default_window_icon.width, 16u);
   EXPECT_EQ(context->default_window_icon.height, 16u);
   ASSERT_NE(context->assets, nullptr);

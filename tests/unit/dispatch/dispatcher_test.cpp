@@ -215,9 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Granted, but no tray area exists.
         Row{kLocal, "main", "plugin:tray|new", "{}", false, "plugin tray not found"},
         Row{kLocal, "main", "plugin:tray|set_tooltip", "{}", false, "plugin tray not found"},
-        // Granted, registered, not implemented: not found with the bare command.
-        Row{kLocal, "main", "plugin:window|current_monitor", "{}", false, "Command current_monitor not found"},
-        // Granted and implemented: the area's own answers.
+        // Granted and implemented: the area's own answers (the fake desktop has no monitor).
+        Row{kLocal, "main", "plugin:window|current_monitor", "{}", true, "null"},
         Row{kLocal, "main", "plugin:event|listen", "{}", false,
             "invalid args `event` for command `listen`: command listen missing required key event"},
         Row{kLocal, "main", "plugin:window|internal_toggle_maximize", "{}", true, "null"},
