@@ -6,7 +6,9 @@
 #   sash_test_code(<target>)
 # -pthread everywhere: test programs that use GTK get it from GTK's flags, and
 # the header is only used where the macros it defines are the same.
-set(SASH_TEST_CODE_OPTIONS -O0 -g1 $<$<PLATFORM_ID:Linux>:-pthread>)
+# A build that wants warnings on its test code sets SASH_TEST_CODE_WARNINGS
+# first: they go into the header too, as -Wpedantic changes what it defines.
+set(SASH_TEST_CODE_OPTIONS -O0 -g1 $<$<PLATFORM_ID:Linux>:-pthread> ${SASH_TEST_CODE_WARNINGS})
 
 if(NOT TARGET sash_test_pch)
   file(WRITE "${CMAKE_BINARY_DIR}/sash_test_pch.cpp" "// The precompiled header's own unit.\n")
