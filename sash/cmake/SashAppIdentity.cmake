@@ -9,6 +9,14 @@
 # file name with its first letter upper-cased).
 include_guard(GLOBAL)
 
+# The identifier names folders (the profile, the web process extension's), so
+# it must be a reverse-domain name: no slash, never "." or "..".
+function(sash_check_identifier config identifier)
+  if(NOT identifier MATCHES "^[A-Za-z][A-Za-z0-9_-]*(\\.[A-Za-z][A-Za-z0-9_-]*)+$")
+    message(FATAL_ERROR "${config}: identifier \"${identifier}\" is not a reverse-domain name")
+  endif()
+endfunction()
+
 function(sash_app_identity config target)
   if(NOT EXISTS "${config}")
     message(FATAL_ERROR "${config}: the configuration source is missing")
@@ -31,9 +39,7 @@ function(sash_app_identity config target)
     set(SASH_APP_${var} "${value}" PARENT_SCOPE)
     set(${var} "${value}")
   endforeach()
-  if(NOT IDENTIFIER MATCHES "^[A-Za-z][A-Za-z0-9_-]*(\\.[A-Za-z][A-Za-z0-9_-]*)+$")
-    message(FATAL_ERROR "${config}: identifier \"${IDENTIFIER}\" is not a reverse-domain name")
-  endif()
+  sash_check_identifier("${config}" "${IDENTIFIER}")
   set(executable "${target}")
   if(TARGET ${target})
     get_target_property(output_name ${target} OUTPUT_NAME)

@@ -1,5 +1,6 @@
 # The functions an application builds its compiled context with. Used by the
 # framework's own tree and installed with the Sash package (lib/cmake/Sash).
+include("${CMAKE_CURRENT_LIST_DIR}/SashAppIdentity.cmake")
 
 # A plugin's permission manifests travel with its library target, so an
 # application names the plugins it registers and gets their permissions; the
@@ -71,10 +72,7 @@ function(sash_web_extension_folder config variable)
   if(error)
     message(FATAL_ERROR "${config}: cannot read identifier: ${error}")
   endif()
-  # It names a folder: a reverse-domain name holds no slash and is never "." or "..".
-  if(NOT identifier MATCHES "^[A-Za-z][A-Za-z0-9_-]*(\\.[A-Za-z][A-Za-z0-9_-]*)+$")
-    message(FATAL_ERROR "${config}: identifier \"${identifier}\" is not a reverse-domain name")
-  endif()
+  sash_check_identifier("${config}" "${identifier}")
   set(${variable} "${SASH_FOLDER_FROM_PROGRAM}/${identifier}/web-extensions" PARENT_SCOPE)
 endfunction()
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "menu_options.hpp"
 #include "resource_args.hpp"
@@ -51,7 +52,7 @@ Result<std::shared_ptr<Node>> target(Menus& menus, const Invocation& invocation,
   return node;
 }
 
-using Body = void (*)(Menus&, Invocation&, const Resolver&, const std::shared_ptr<Node>&, const std::string&);
+using Body = std::function<void(Menus&, Invocation&, const Resolver&, const std::shared_ptr<Node>&, const std::string&)>;
 
 // A command on one of the calling page's nodes, of one of `kinds` (any when empty).
 CommandArea::Command on_node(Menus& menus, std::string command, std::vector<Kind> kinds, Body body) {
@@ -71,6 +72,26 @@ CommandArea::Command on_node(Menus& menus, std::string command, std::vector<Kind
 const std::vector<Kind> kContainers = {Kind::menu, Kind::submenu};
 const std::vector<Kind> kTexts = {Kind::submenu, Kind::item, Kind::check, Kind::icon, Kind::predefined};
 const std::vector<Kind> kAccelerated = {Kind::item, Kind::check, Kind::icon};
+
+// is_<flag> reads a node's flag; set_<flag> sets it from the argument of the
+// same name and shows the change.
+void add_flag(CommandArea& area, Menus& menus, const std::string& flag, const std::vector<Kind>& kinds,
+              bool Node::*field, Change change) {
+  area.add("is_" + flag, on_node(menus, "is_" + flag, kinds,
+                                 [field](Menus&, Invocation&, const Resolver& resolver,
+                                         const std::shared_ptr<Node>& node, const std::string&) {
+                                   resolver.resolve((*node).*field);
+                                 }));
+  area.add("set_" + flag, on_node(menus, "set_" + flag, kinds,
+                                  [flag, field, change](Menus& m, Invocation& invocation, const Resolver& resolver,
+                                                        const std::shared_ptr<Node>& node, const std::string& c) {
+                                    const auto value = Args(invocation.call, c).boolean(flag);
+                                    if (!value) return resolver.reject(value.error());
+                                    (*node).*field = *value;
+                                    m.display.changed(*node, change);
+                                    resolver.resolve(nullptr);
+                                  }));
+}
 
 // Puts the call's `items` into `node` from `position` on, in order.
 void add_items(Menus& menus, Invocation& invocation, const Resolver& resolver, const std::shared_ptr<Node>& node,
@@ -133,35 +154,8 @@ void add_state_commands(CommandArea& area, Menus& menus) {
     m.display.changed(*node, Change::text);
     resolver.resolve(nullptr);
   }));
-  area.add("is_enabled", on_node(menus, "is_enabled", kTexts, [](Menus&, Invocation&, const Resolver& resolver,
-                                                                  const std::shared_ptr<Node>& node, const std::string&) {
-    resolver.resolve(node->enabled);
-  }));
-  area.add("set_enabled", on_node(menus, "set_enabled", kTexts, [](Menus& m, Invocation& invocation,
-                                                                    const Resolver& resolver,
-                                                                    const std::shared_ptr<Node>& node,
-                                                                    const std::string& c) {
-    const auto enabled = Args(invocation.call, c).boolean("enabled");
-    if (!enabled) return resolver.reject(enabled.error());
-    node->enabled = *enabled;
-    m.display.changed(*node, Change::enabled);
-    resolver.resolve(nullptr);
-  }));
-  area.add("is_checked", on_node(menus, "is_checked", {Kind::check}, [](Menus&, Invocation&, const Resolver& resolver,
-                                                                        const std::shared_ptr<Node>& node,
-                                                                        const std::string&) {
-    resolver.resolve(node->checked);
-  }));
-  area.add("set_checked", on_node(menus, "set_checked", {Kind::check}, [](Menus& m, Invocation& invocation,
-                                                                          const Resolver& resolver,
-                                                                          const std::shared_ptr<Node>& node,
-                                                                          const std::string& c) {
-    const auto checked = Args(invocation.call, c).boolean("checked");
-    if (!checked) return resolver.reject(checked.error());
-    node->checked = *checked;
-    m.display.changed(*node, Change::checked);
-    resolver.resolve(nullptr);
-  }));
+  add_flag(area, menus, "enabled", kTexts, &Node::enabled, Change::enabled);
+  add_flag(area, menus, "checked", {Kind::check}, &Node::checked, Change::checked);
   area.add("set_accelerator", on_node(menus, "set_accelerator", kAccelerated, [](Menus& m, Invocation& invocation,
                                                                                  const Resolver& resolver,
                                                                                  const std::shared_ptr<Node>& node,
