@@ -16,7 +16,7 @@ set_target_properties(sash_scripts PROPERTIES EXPORT_NAME scripts)
 set_target_properties(sash_opener_scripts PROPERTIES EXPORT_NAME opener_scripts)
 
 install(TARGETS sash sash_util sash_config sash_assets sash_bridge sash_acl sash_dispatch sash_events
-                sash_areas sash_app sash_scripts sash_opener sash_opener_scripts sash_host_gtk
+                sash_areas sash_browser sash_app sash_scripts sash_opener sash_opener_scripts sash_host_gtk
         EXPORT SashTargets
         ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT development)
 install(TARGETS sash-gen EXPORT SashTargets RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT development)
@@ -31,7 +31,9 @@ install(TARGETS sash_web_extension EXPORT SashTargets
 # tests, changes with them, and is not installed.
 set(sash_public_headers
   app.hpp args.hpp bytes.hpp call.hpp generated.hpp generated_context.hpp plugin.hpp result.hpp task_pool.hpp
-  host/gtk.hpp host/host.hpp acl/acl.hpp acl/glob.hpp app/context.hpp app/context_thread.hpp app/invoke_key.hpp
+  host/gtk.hpp host/host.hpp host/image_decoder.hpp host/menu_display.hpp host/web_view_services.hpp
+  host/window_actions.hpp host/window_event_sink.hpp host/window_queries.hpp
+  acl/acl.hpp acl/glob.hpp app/context.hpp app/context_thread.hpp app/invoke_key.hpp
   assets/asset_table.hpp bridge/posted_message.hpp bridge/posted_message_reply.hpp config/config.hpp
   dispatch/app_command_callers.hpp dispatch/dispatch.hpp dispatch/plugin_registry.hpp
   util/http.hpp util/semver.hpp util/url.hpp)

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/file_ops.hpp"
+#include "browser/file_ops.hpp"
 #include "app/windows/thread_description.hpp"
 #include "sash/app/fatal.hpp"
 #include "sash/app/invoke_key.hpp"

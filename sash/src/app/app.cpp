@@ -1,15 +1,15 @@
 #include "sash/app.hpp"
 
 #include "app_core.hpp"
-#include "first_address.hpp"
+#include "sash/browser/first_address.hpp"
 #include "page_script_list.hpp"
 #include "unparsed_address.hpp"
+#include "sash/app/fatal.hpp"
 #include "sash/assets/asset_handler.hpp"
 #include "sash/bridge/endpoint.hpp"
 #include "sash/bridge/posted_message.hpp"
-#include "sash/bridge/script_reply.hpp"
 #include "sash/bridge/posted_message_reply.hpp"
-#include "sash/app/fatal.hpp"
+#include "sash/bridge/script_reply.hpp"
 
 namespace sash {
 

@@ -8,11 +8,11 @@
 
 #include "sash/app/context.hpp"
 #include "sash/areas/image.hpp"
-#include "sash/areas/menu_display.hpp"
 #include "sash/areas/resource_table.hpp"
 #include "sash/dispatch/dispatch.hpp"
-#include "sash/events/event_hub.hpp"
 #include "sash/dispatch/plugin_registry.hpp"
+#include "sash/events/event_hub.hpp"
+#include "sash/host/menu_display.hpp"
 #include "sash/task_pool.hpp"
 #include "view_events.hpp"
 

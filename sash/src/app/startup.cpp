@@ -2,7 +2,7 @@
 
 #include "sash/app.hpp"
 #include "sash/app/fatal.hpp"
-#include "sash/areas/window_queries.hpp"
+#include "sash/host/window_queries.hpp"
 
 namespace sash {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "sash/call.hpp"
-#include "sash/areas/window_queries.hpp"
+#include "sash/host/window_queries.hpp"
 
 namespace sash {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "sash/areas/window_queries.hpp"
 #include "sash/call.hpp"
+#include "sash/host/window_queries.hpp"
 
 namespace sash {
 

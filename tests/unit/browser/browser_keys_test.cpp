@@ -1,7 +1,7 @@
 // Which keys the window answers when the page leaves them alone.
 #include <gtest/gtest.h>
 
-#include "sash/app/browser_keys.hpp"
+#include "sash/browser/browser_keys.hpp"
 
 namespace sash {
 namespace {

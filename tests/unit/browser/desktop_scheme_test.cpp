@@ -1,7 +1,7 @@
 // Which addresses the view hands to another program instead of showing them.
 #include <gtest/gtest.h>
 
-#include "sash/app/desktop_scheme.hpp"
+#include "sash/browser/desktop_scheme.hpp"
 
 namespace sash {
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "sash/app/download_file.hpp"
+#include "sash/browser/download_file.hpp"
 
 #include "scratch_folder.hpp"
 

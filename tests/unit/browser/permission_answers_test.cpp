@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "sash/app/permission_answers.hpp"
+#include "sash/browser/permission_answers.hpp"
 
 #include "scratch_folder.hpp"
 #include "unreadable_file.hpp"

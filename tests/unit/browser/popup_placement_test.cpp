@@ -1,7 +1,7 @@
 // The size and place of windows pages open.
 #include <gtest/gtest.h>
 
-#include "sash/app/popup_placement.hpp"
+#include "sash/browser/popup_placement.hpp"
 
 namespace sash {
 namespace {

@@ -1,7 +1,7 @@
 // The dictionaries the spelling check is given for a user's locale.
 #include <gtest/gtest.h>
 
-#include "sash/app/spelling_languages.hpp"
+#include "sash/browser/spelling_languages.hpp"
 
 namespace sash {
 namespace {

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "sash/areas/image.hpp"
-#include "sash/areas/menu_display.hpp"
+#include "sash/areas/menu_model.hpp"
 #include "sash/areas/resource_table.hpp"
+#include "sash/host/menu_display.hpp"
 
 class GreyDecoder : public sash::ImageDecoder {
  public:

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "sash/areas/window_actions.hpp"
-#include "sash/areas/window_queries.hpp"
+#include "sash/host/window_actions.hpp"
+#include "sash/host/window_queries.hpp"
 
 class FakeWindows : public sash::WindowQueries, public sash::WindowActions {
  public:

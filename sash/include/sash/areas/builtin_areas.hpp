@@ -10,13 +10,14 @@
 #include "sash/areas/base_directories.hpp"
 #include "sash/areas/command_area.hpp"
 #include "sash/areas/image.hpp"
-#include "sash/areas/menu_display.hpp"
+#include "sash/areas/menu_model.hpp"
 #include "sash/areas/readable_paths.hpp"
 #include "sash/areas/resource_table.hpp"
 #include "sash/config/config.hpp"
 #include "sash/events/event_hub.hpp"
-#include "sash/areas/window_actions.hpp"
-#include "sash/areas/window_queries.hpp"
+#include "sash/host/menu_display.hpp"
+#include "sash/host/window_actions.hpp"
+#include "sash/host/window_queries.hpp"
 
 namespace sash {
 

@@ -1,6 +1,6 @@
-// Images as the image area holds them: 8-bit RGBA pixels, rows top to bottom,
-// no padding. Decoding files is the host's (its platform's image loader),
-// behind ImageDecoder, so the core stays free of any toolkit.
+// Images as the image area holds them (RgbaImage). Decoding files is the
+// host's (its platform's image loader), behind ImageDecoder, so the core stays
+// free of any toolkit.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +8,10 @@
 
 #include "sash/areas/resource_table.hpp"
 #include "sash/bytes.hpp"
+#include "sash/host/image_decoder.hpp"
 #include "sash/result.hpp"
 
 namespace sash {
-
-struct RgbaImage {
-  std::uint32_t width = 0, height = 0;
-  Bytes rgba;  // width * height * 4 bytes
-};
 
 // Larger images are refused: a page's mistake must not take the memory of the machine.
 inline constexpr std::uint32_t kMaxImageSide = 16384;
@@ -32,14 +28,6 @@ class Image : public Resource {
 
  private:
   RgbaImage pixels_;
-};
-
-class ImageDecoder {
- public:
-  virtual ~ImageDecoder() = default;
-  // PNG, JPEG, ICO and whatever else the platform reads, to RGBA; an error
-  // that says why when the bytes are no image it knows.
-  virtual Result<RgbaImage> decode(const Bytes& encoded) const = 0;
 };
 
 }  // namespace sash

@@ -1,6 +1,6 @@
 // Window events between the host, the event area and the pages: the host
-// reports what happens to a window, the hub runs the delivery scripts in the
-// pages whose listeners match.
+// reports what happens to a window (WindowEventSink), the hub runs the
+// delivery scripts in the pages whose listeners match.
 #pragma once
 
 #include <cstdint>
@@ -10,24 +10,10 @@
 
 #include "sash/events/listener_registry.hpp"
 #include "sash/events/window_event.hpp"
-#include "sash/areas/window_actions.hpp"
+#include "sash/host/window_actions.hpp"
+#include "sash/host/window_event_sink.hpp"
 
 namespace sash {
-
-// How the host tells the core what happens to its windows and views. Called
-// on the loop's thread.
-class WindowEventSink {
- public:
-  virtual ~WindowEventSink() = default;
-  // Delivers the event to every matching listener. Answers whether a page
-  // shown in this window listens for it targeting this window (which is what
-  // holds a close).
-  virtual bool report(const CallSource& source, const events::WindowEvent& event) = 0;
-  // The page in this view is gone (a new document, the page closed its view,
-  // its web process ended): its listeners must not be kept.
-  virtual void forget_view(const CallSource& view) = 0;
-};
-
 namespace events {
 
 class EventHub : public WindowEventSink {

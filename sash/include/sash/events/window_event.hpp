@@ -7,7 +7,7 @@
 #include "sash/call.hpp"
 #include "sash/config/config.hpp"
 #include "sash/events/event_target.hpp"
-#include "sash/areas/window_queries.hpp"
+#include "sash/host/window_queries.hpp"
 
 namespace sash::events {
 

@@ -1,7 +1,7 @@
 #include "browser_keys.hpp"
 
 #include "find_bar.hpp"
-#include "sash/app/browser_keys.hpp"
+#include "sash/browser/browser_keys.hpp"
 
 namespace sash::gtk {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "question_dialog.hpp"
-#include "sash/app/desktop_scheme.hpp"
+#include "sash/browser/desktop_scheme.hpp"
 #include "sash/util/glib_ptr.hpp"
 #include "scheme_handlers.hpp"
 

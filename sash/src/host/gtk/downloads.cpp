@@ -8,7 +8,7 @@
 #include <string>
 
 #include "desktop_notifications.hpp"
-#include "sash/app/download_file.hpp"
+#include "sash/browser/download_file.hpp"
 #include "sash/util/glib_ptr.hpp"
 
 namespace sash::gtk {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sash/areas/window_queries.hpp"
+#include "sash/host/window_queries.hpp"
 #include "sash/util/glib_ptr.hpp"
 #include "signal_connection.hpp"
 

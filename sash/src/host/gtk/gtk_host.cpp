@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "app_window.hpp"
-#include "sash/app/browser_args.hpp"
+#include "sash/browser/browser_args.hpp"
 #include "single_instance.hpp"
 #include "sash/events/event_hub.hpp"
 #include "sash/host/gtk.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "menu_widgets.hpp"
-#include "sash/areas/menu_display.hpp"
+#include "sash/host/menu_display.hpp"
 
 namespace sash::gtk {
 

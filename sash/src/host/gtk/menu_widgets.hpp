@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "sash/areas/menu_display.hpp"
+#include "sash/host/menu_display.hpp"
 #include "sash/util/glib_ptr.hpp"
 #include "signal_connection.hpp"
 

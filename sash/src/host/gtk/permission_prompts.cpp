@@ -9,8 +9,8 @@
 
 #include "desktop_notifications.hpp"
 #include "question_dialog.hpp"
+#include "sash/browser/permission_answers.hpp"
 #include "sash/util/glib_ptr.hpp"
-#include "sash/app/permission_answers.hpp"
 
 namespace sash::gtk {
 namespace {

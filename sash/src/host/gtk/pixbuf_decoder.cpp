@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "sash/areas/image.hpp"
+
 namespace sash::gtk {
 
 Result<RgbaImage> PixbufDecoder::decode(const Bytes& encoded) const {

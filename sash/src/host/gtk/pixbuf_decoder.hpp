@@ -4,7 +4,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
-#include "sash/areas/image.hpp"
+#include "sash/host/image_decoder.hpp"
 #include "sash/util/glib_ptr.hpp"
 
 namespace sash::gtk {

@@ -1,7 +1,7 @@
 #include "popup_window.hpp"
 
 #include "desktop_handoff.hpp"
-#include "sash/app/popup_placement.hpp"
+#include "sash/browser/popup_placement.hpp"
 #include "unload_checks.hpp"
 
 namespace sash::gtk {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "sash/app/profile_folder.hpp"
+#include "sash/browser/profile_folder.hpp"
 
 namespace sash::gtk {
 namespace {

@@ -4,10 +4,10 @@
 #include "downloads.hpp"
 #include "permission_prompts.hpp"
 #include "scheme_handlers.hpp"
-#include "sash/app/browser_args.hpp"
-#include "sash/app/language_tag.hpp"
-#include "sash/app/profile_folder.hpp"
-#include "sash/app/spelling_languages.hpp"
+#include "sash/browser/browser_args.hpp"
+#include "sash/browser/language_tag.hpp"
+#include "sash/browser/profile_folder.hpp"
+#include "sash/browser/spelling_languages.hpp"
 
 namespace sash::gtk {
 

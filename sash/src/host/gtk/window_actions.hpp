@@ -1,7 +1,7 @@
 // What the window and event areas may do to the live windows.
 #pragma once
 
-#include "sash/areas/window_actions.hpp"
+#include "sash/host/window_actions.hpp"
 
 namespace sash::gtk {
 

@@ -13,7 +13,7 @@
 #include "sash/config/config.hpp"
 #include "file_drops.hpp"
 #include "signal_connection.hpp"
-#include "sash/areas/window_queries.hpp"
+#include "sash/host/window_queries.hpp"
 
 namespace sash::gtk {
 

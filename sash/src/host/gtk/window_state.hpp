@@ -1,7 +1,7 @@
 // The live windows as the window and web view areas see them.
 #pragma once
 
-#include "sash/areas/window_queries.hpp"
+#include "sash/host/window_queries.hpp"
 
 namespace sash::gtk {
 

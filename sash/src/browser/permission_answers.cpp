@@ -1,11 +1,11 @@
-#include "sash/app/permission_answers.hpp"
+#include "sash/browser/permission_answers.hpp"
 
 #include <cerrno>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "app/file_ops.hpp"
+#include "browser/file_ops.hpp"
 
 namespace sash {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sash/app/window_placement.hpp"
+#include "sash/browser/window_placement.hpp"
 
 namespace sash {
 namespace {

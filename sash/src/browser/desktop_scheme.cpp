@@ -1,4 +1,4 @@
-#include "sash/app/desktop_scheme.hpp"
+#include "sash/browser/desktop_scheme.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "sash/app/profile_folder.hpp"
+#include "sash/browser/profile_folder.hpp"
 
 #include <system_error>
 

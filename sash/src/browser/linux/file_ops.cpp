@@ -1,4 +1,4 @@
-#include "app/file_ops.hpp"
+#include "browser/file_ops.hpp"
 
 #include <fcntl.h>
 #include <stdio.h>

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../../../sash/src/app/first_address.hpp"
-#include "sash/app/browser_args.hpp"
-#include "sash/app/language_tag.hpp"
-#include "sash/app/profile_folder.hpp"
+#include "sash/browser/browser_args.hpp"
+#include "sash/browser/first_address.hpp"
+#include "sash/browser/language_tag.hpp"
+#include "sash/browser/profile_folder.hpp"
 
 namespace sash {
 namespace {

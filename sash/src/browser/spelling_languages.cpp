@@ -1,4 +1,4 @@
-#include "sash/app/spelling_languages.hpp"
+#include "sash/browser/spelling_languages.hpp"
 
 #include <algorithm>
 #include <cctype>

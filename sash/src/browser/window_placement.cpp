@@ -1,4 +1,4 @@
-#include "sash/app/window_placement.hpp"
+#include "sash/browser/window_placement.hpp"
 
 #include <algorithm>
 #include <cmath>

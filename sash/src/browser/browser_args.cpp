@@ -1,4 +1,4 @@
-#include "sash/app/browser_args.hpp"
+#include "sash/browser/browser_args.hpp"
 
 namespace sash {
 

@@ -9,10 +9,13 @@
 #include <optional>
 #include <string_view>
 
-#include "sash/areas/menu_model.hpp"
 #include "sash/result.hpp"
 
 namespace sash {
+
+namespace menu {
+class Node;  // sash/areas/menu_model.hpp: the core's menus, which a host shows
+}  // namespace menu
 
 // Where a context menu opens, within the web view: logical pixels, or
 // physical ones (logical times the scale factor).

@@ -1,4 +1,4 @@
-#include "sash/app/language_tag.hpp"
+#include "sash/browser/language_tag.hpp"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "sash/app/browser_keys.hpp"
+#include "sash/browser/browser_keys.hpp"
 
 namespace sash {
 

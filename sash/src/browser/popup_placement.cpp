@@ -1,4 +1,4 @@
-#include "sash/app/popup_placement.hpp"
+#include "sash/browser/popup_placement.hpp"
 
 #include <algorithm>
 

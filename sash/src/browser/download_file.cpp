@@ -1,8 +1,8 @@
-#include "sash/app/download_file.hpp"
+#include "sash/browser/download_file.hpp"
 
 #include <system_error>
 
-#include "app/file_ops.hpp"
+#include "browser/file_ops.hpp"
 
 namespace sash {
 namespace {

@@ -1,4 +1,4 @@
-#include "first_address.hpp"
+#include "sash/browser/first_address.hpp"
 
 #include "sash/assets/private_origin.hpp"
 

@@ -1,7 +1,7 @@
 // Where a window that a page opens goes, and at what size.
 #pragma once
 
-#include "sash/app/window_placement.hpp"
+#include "sash/browser/window_placement.hpp"
 
 namespace sash {
 

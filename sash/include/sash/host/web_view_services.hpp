@@ -1,0 +1,70 @@
+// What the core offers every web view a host makes: its first address,
+// scripts, the private origin, the bridge's transports, navigation checks, and
+// where window events go. The core implements it; the host calls it.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "sash/bridge/posted_message.hpp"
+#include "sash/bridge/posted_message_reply.hpp"
+#include "sash/bytes.hpp"
+#include "sash/call.hpp"
+#include "sash/config/config.hpp"
+#include "sash/host/window_event_sink.hpp"
+#include "sash/result.hpp"
+#include "sash/util/http.hpp"
+
+namespace sash {
+
+// What a page that posted a message gets back, once: the reply for its reply
+// function, or an error for its console. A host that can only run scripts in
+// the page writes them with bridge::reply_script and bridge::console_error_script.
+using MessageAnswer = std::variant<bridge::PageReply, bridge::ConsoleError>;
+
+struct PageScript {
+  std::string source;
+  bool all_frames = false;  // every frame, or the top-level document only
+};
+
+// What the core offers every web view the host makes.
+class WebViewServices {
+ public:
+  virtual ~WebViewServices() = default;
+  // The address a new view opens first ("data" addresses are refused).
+  virtual Result<std::string> first_address(const WindowConfig& entry) = 0;
+  // The origin that private-origin responses allow, fixed when the view is made.
+  virtual std::string window_origin(const WindowConfig& entry) = 0;
+  // Scripts run in every new document, in this order, before the page's own.
+  virtual std::vector<PageScript> page_scripts(const CallSource& view) = 0;
+  // The private origin: a request in, its response out.
+  virtual HttpResponse serve_private_origin(const std::string& window_origin, const HttpRequest& request) = 0;
+  // The bridge endpoint: `respond` runs exactly once, possibly later, on any thread.
+  virtual void serve_endpoint(const CallSource& view, HttpRequest request,
+                              std::function<void(HttpResponse)> respond) = 0;
+  // A message a page posted; `answer` runs once, possibly later, on any thread,
+  // unless the call is never answered (a wrong invoke key).
+  virtual void receive_message(const CallSource& view, const std::string& text, const Url& page,
+                               std::function<void(MessageAnswer)> answer) = 0;
+  // The transport the page scripts use; with script replies the host serves
+  // receive_reply_call.
+  virtual BridgeTransport bridge_transport() = 0;
+  // A call that came as a script message: its record text, its bytes when the
+  // payload is bytes, and the posting frame's address. `answer` runs exactly
+  // once, possibly later, on any thread, with the reply's text for the page
+  // (see sash/bridge/script_reply.hpp).
+  virtual void receive_reply_call(const CallSource& view, std::string_view record, std::optional<Bytes> bytes,
+                                  const Url& page, std::function<void(std::string answer)> answer) = 0;
+  // Whether a view may go to `address`, the engine's text of the target. An
+  // address that does not parse is refused.
+  virtual bool allow_navigation(const CallSource& view, std::string_view address) = 0;
+  virtual void page_load(const CallSource& view, const Url& url, bool finished) = 0;
+  // Where the host reports what happens to windows and views.
+  virtual WindowEventSink& window_events() = 0;
+};
+
+}  // namespace sash
