@@ -8,7 +8,8 @@
 # the header is only used where the macros it defines are the same.
 # A build that wants warnings on its test code sets SASH_TEST_CODE_WARNINGS
 # first: they go into the header too, as -Wpedantic changes what it defines.
-set(SASH_TEST_CODE_OPTIONS -O0 -g1 $<$<PLATFORM_ID:Linux>:-pthread> ${SASH_TEST_CODE_WARNINGS})
+# Fortified functions need optimisation; the hardening flags are the product's.
+set(SASH_TEST_CODE_OPTIONS -O0 -g1 -U_FORTIFY_SOURCE $<$<PLATFORM_ID:Linux>:-pthread> ${SASH_TEST_CODE_WARNINGS})
 
 if(NOT TARGET sash_test_pch)
   file(WRITE "${CMAKE_BINARY_DIR}/sash_test_pch.cpp" "// The precompiled header's own unit.\n")

@@ -144,7 +144,7 @@ TEST(DebPackage, DesktopFilesValidateAndNameTheProgramAndIconsThePackageHolds) {
 
 // The hosted address compiled into the packaged program, from its build's cache.
 std::string packaged_hosted_url() {
-  std::ifstream in(RELEASE_CACHE);
+  std::ifstream in(BUILD_CACHE);
   std::string line;
   while (std::getline(in, line))
     if (line.starts_with("VORNASET_HOSTED_URL:")) return line.substr(line.find('=') + 1);

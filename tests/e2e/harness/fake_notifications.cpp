@@ -3,9 +3,9 @@
 namespace e2e {
 namespace {
 
-constexpr const char* kName = "org.freedesktop.Notifications";
-constexpr const char* kPath = "/org/freedesktop/Notifications";
-constexpr const char* kInterfaceXml = R"(<node>
+constexpr const char* kNotificationsName = "org.freedesktop.Notifications";
+constexpr const char* kNotificationsPath = "/org/freedesktop/Notifications";
+constexpr const char* kNotificationsXml = R"(<node>
   <interface name="org.freedesktop.Notifications">
     <method name="Notify">
       <arg type="s" name="app_name" direction="in"/><arg type="u" name="replaces_id" direction="in"/>
@@ -26,7 +26,7 @@ constexpr const char* kInterfaceXml = R"(<node>
 
 FakeNotifications::FakeNotifications(const std::string& bus_address) {
   static const GDBusInterfaceVTable vtable{&FakeNotifications::on_call, nullptr, nullptr, {}};
-  bus_ = std::make_unique<BusObject>(bus_address, kName, kPath, kInterfaceXml, &vtable, this, "notifications");
+  bus_ = std::make_unique<BusObject>(bus_address, kNotificationsName, kNotificationsPath, kNotificationsXml, &vtable, this, "notifications");
 }
 
 FakeNotifications::~FakeNotifications() = default;

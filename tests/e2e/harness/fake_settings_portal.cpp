@@ -3,10 +3,10 @@
 namespace e2e {
 namespace {
 
-constexpr const char* kName = "org.freedesktop.portal.Desktop";
-constexpr const char* kPath = "/org/freedesktop/portal/desktop";
-constexpr const char* kInterface = "org.freedesktop.portal.Settings";
-constexpr const char* kInterfaceXml = R"(<node>
+constexpr const char* kPortalName = "org.freedesktop.portal.Desktop";
+constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+constexpr const char* kPortalInterface = "org.freedesktop.portal.Settings";
+constexpr const char* kPortalXml = R"(<node>
   <interface name="org.freedesktop.portal.Settings">
     <method name="Read"><arg type="s" name="namespace" direction="in"/><arg type="s" name="key" direction="in"/>
       <arg type="v" name="value" direction="out"/></method>
@@ -21,7 +21,7 @@ constexpr const char* kInterfaceXml = R"(<node>
 FakeSettingsPortal::FakeSettingsPortal(const std::string& bus_address, std::uint32_t color_scheme)
     : color_scheme_(color_scheme) {
   static const GDBusInterfaceVTable vtable{&FakeSettingsPortal::on_call, nullptr, nullptr, {}};
-  bus_ = std::make_unique<BusObject>(bus_address, kName, kPath, kInterfaceXml, &vtable, this, "portal");
+  bus_ = std::make_unique<BusObject>(bus_address, kPortalName, kPortalPath, kPortalXml, &vtable, this, "portal");
 }
 
 FakeSettingsPortal::~FakeSettingsPortal() = default;
@@ -31,7 +31,7 @@ void FakeSettingsPortal::set_color_scheme(std::uint32_t value) {
     std::lock_guard lock(mutex_);
     color_scheme_ = value;
   }
-  bus_->emit(kInterface, "SettingChanged",
+  bus_->emit(kPortalInterface, "SettingChanged",
              g_variant_new("(ssv)", "org.freedesktop.appearance", "color-scheme", g_variant_new_uint32(value)));
 }
 

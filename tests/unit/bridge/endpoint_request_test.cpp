@@ -2,10 +2,13 @@
 
 #include <optional>
 
+#include "bridge_fixtures.hpp"
 #include "sash/bridge/endpoint.hpp"
 
 namespace sash::bridge {
 namespace {
+
+using fixtures::header;
 
 // A request as the bridge script sends it; each case changes what it needs.
 HttpRequest good_request() {
@@ -28,10 +31,6 @@ void set_header(HttpRequest& request, std::string_view name, std::optional<std::
   if (value) request.headers.emplace_back(std::string(name), *value);
 }
 
-std::string header(const HttpResponse& response, std::string_view name) {
-  const std::string* value = find_header(response.headers, name);
-  return value ? *value : "<absent>";
-}
 
 struct Malformed {
   const char* what;

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "bridge_fixtures.hpp"
 #include "sash/bridge/endpoint.hpp"
 
 namespace sash::bridge {
 namespace {
 
-std::string header(const HttpResponse& response, std::string_view name) {
-  const std::string* value = find_header(response.headers, name);
-  return value ? *value : "<absent>";
-}
+using fixtures::header;
+
 
 TEST(EndpointResponse, CarriesEachKindOfReply) {
   struct Case {

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "bridge_fixtures.hpp"
 #include "sash/bridge/posted_message.hpp"
 
 namespace sash::bridge {
 namespace {
 
-Url page() { return *Url::parse("http://app.example.com/vornaset?x=1"); }
+using fixtures::page;
 
 TEST(ReadPostedMessage, ReadsTheRecordTheBridgeScriptSends) {
   const auto message = read_posted_message(

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "bridge_fixtures.hpp"
 #include "sash/bridge/posted_message.hpp"
 #include "sash/bridge/script_reply.hpp"
 
 namespace sash::bridge {
 namespace {
 
-Url page() { return *Url::parse("http://app.example.com/vornaset?x=1"); }
+using fixtures::page;
 
 TEST(ReadReplyCall, IsThePostedMessageRecord) {
   const std::string record =

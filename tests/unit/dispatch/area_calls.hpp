@@ -9,6 +9,10 @@
 
 namespace {
 
+// Two page views.
+const sash::CallSource kMain{"main", "main"};
+const sash::CallSource kOther{"other", "other"};
+
 // Runs one command of an area, as dispatch would hand it over.
 struct Outcome {
   bool recognised = false;

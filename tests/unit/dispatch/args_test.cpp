@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "json_literal.hpp"
 #include "sash/args.hpp"
 
 namespace {
@@ -11,8 +12,6 @@ sash::CallRecord call_with(sash::Payload payload) {
   call.payload = std::move(payload);
   return call;
 }
-
-sash::Json json(const char* text) { return sash::Json::parse(text); }
 
 TEST(Args, DescribesEveryKindOfValue) {
   const std::pair<const char*, const char*> cases[] = {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "greet.hpp"
+#include "json_literal.hpp"
 #include "replies.hpp"
 #include "sash/bridge/endpoint.hpp"
 #include "sash/bridge/names.hpp"
@@ -20,8 +21,6 @@ struct GreetCase {
 };
 
 std::ostream& operator<<(std::ostream& out, const GreetCase& c) { return out << c.label; }
-
-sash::Json json(const char* text) { return sash::Json::parse(text); }
 
 std::string wrong_type(const std::string& description) {
   return kPrefix + std::string("invalid type: ") + description + ", expected a borrowed string";

@@ -11,8 +11,6 @@
 
 namespace {
 
-const sash::CallSource kMain{"main", "main"};
-const sash::CallSource kOther{"other", "other"};
 
 class ImageArea : public testing::Test {
  protected:

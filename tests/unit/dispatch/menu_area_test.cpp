@@ -8,8 +8,6 @@
 namespace {
 
 using sash::Json;
-const sash::CallSource kMain{"main", "main"};
-const sash::CallSource kOther{"other", "other"};
 
 class MenuArea : public testing::Test {
  protected:

@@ -1,12 +1,12 @@
 #include "pe_image.hpp"
 
+#include "little_endian.hpp"
+
 #include <string>
 
 namespace sash::testing::pe {
 namespace {
 
-std::uint32_t u16(std::span<const std::uint8_t> b, std::size_t at) { return b[at] | b[at + 1] << 8; }
-std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at) { return u16(b, at) | u16(b, at + 2) << 16; }
 
 struct Section {
   std::uint32_t rva, virtual_size, raw_size, raw_offset;

@@ -1,13 +1,12 @@
 #include "res_file.hpp"
 
+#include "little_endian.hpp"
+
 #include <algorithm>
 
 namespace sash::testing::res {
 namespace {
 
-std::uint32_t u16(std::span<const std::uint8_t> b, std::size_t at) { return b[at] | b[at + 1] << 8; }
-std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at) { return u16(b, at) | u16(b, at + 2) << 16; }
-std::size_t align4(std::size_t n) { return (n + 3) & ~std::size_t{3}; }
 
 // An id inside a header that ends at `end`: 0xFFFF then a number, or a
 // NUL-terminated UTF-16 name. Advances `at` past it.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "little_endian.hpp"
+
 #include <functional>
 
 namespace sash::testing::res {
@@ -9,9 +11,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put16(Bytes& b, std::uint32_t v) { b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)}); }
-void put32(Bytes& b, std::uint32_t v) { put16(b, v & 0xFFFF), put16(b, v >> 16); }
-void pad4(Bytes& b) { b.resize((b.size() + 3) & ~std::size_t{3}); }
 
 void put_id(Bytes& b, const Id& id) {
   if (id.number) {

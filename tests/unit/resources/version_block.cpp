@@ -1,10 +1,10 @@
 #include "version_block.hpp"
 
+#include "little_endian.hpp"
+
 namespace sash::testing::res {
 namespace {
 
-std::uint32_t u16(std::span<const std::uint8_t> b, std::size_t at) { return b[at] | b[at + 1] << 8; }
-std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at) { return u16(b, at) | u16(b, at + 2) << 16; }
 std::size_t align4(std::size_t n) { return (n + 3) & ~std::size_t{3}; }
 
 std::string ascii(const std::u16string& text) {

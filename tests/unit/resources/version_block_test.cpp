@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "little_endian.hpp"
+
 #include <functional>
 
 namespace sash::testing::res {
@@ -10,8 +12,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 void set16(Bytes& b, std::size_t at, std::uint32_t v) { b[at] = v & 0xFF, b[at + 1] = (v >> 8) & 0xFF; }
-void put16(Bytes& b, std::uint32_t v) { b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)}); }
-void pad4(Bytes& b) { b.resize((b.size() + 3) & ~std::size_t{3}); }
 
 // One node as a resource compiler writes it: its length leaves out the padding
 // after its last byte, which the parent supplies before the next sibling.

@@ -90,7 +90,7 @@ void terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, g
 
 // A page of the application's own loaded after the error page (the user
 // reloaded, or followed a link): the next death is taken as a first one again.
-void load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+void forget_error_on_new_page(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* recovery = static_cast<Recovery*>(data);
   if (event != WEBKIT_LOAD_COMMITTED || !recovery->showing_error) return;
   if (g_strcmp0(webkit_web_view_get_uri(view), kErrorPageAddress) != 0) recovery->showing_error = false;
@@ -103,7 +103,7 @@ void recover_from_web_process_death(WebKitWebView* view) {
   g_signal_connect_data(view, "web-process-terminated", G_CALLBACK(terminated), recovery,
                         +[](gpointer data, GClosure*) { delete static_cast<Recovery*>(data); }, GConnectFlags(0));
   // The first handler owns the record; the view drops both handlers together.
-  g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), recovery);
+  g_signal_connect(view, "load-changed", G_CALLBACK(forget_error_on_new_page), recovery);
 }
 
 }  // namespace sash::gtk
