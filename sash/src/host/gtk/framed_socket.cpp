@@ -27,6 +27,7 @@ FramedSocket::~FramedSocket() {
   *alive_ = false;
   if (read_source_) g_source_remove(read_source_);
   if (write_source_) g_source_remove(write_source_);
+  if (later_source_) g_source_remove(later_source_);
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -34,7 +35,8 @@ void FramedSocket::close(const std::string& why, bool fault) {
   if (fd_ < 0) return;
   if (read_source_) g_source_remove(read_source_);
   if (write_source_) g_source_remove(write_source_);
-  read_source_ = write_source_ = 0;
+  if (later_source_) g_source_remove(later_source_);
+  read_source_ = write_source_ = later_source_ = 0;
   ::close(fd_);
   fd_ = -1;
   out_.clear();
@@ -83,7 +85,22 @@ void FramedSocket::send(std::string head, std::string bulk) {
   if (!is_open()) return;
   out_.push_back(std::move(head));
   if (!bulk.empty()) out_.push_back(std::move(bulk));
-  if (!holding_ && !write_source_) flush();
+  if (holding_ || write_source_) return;
+  if (write_later_) {
+    // The first frame of the loop's current work goes at once, so a lone
+    // call waits for nothing; any more wait for the end of that work, ahead
+    // of everything else that waits, the engine's own work included.
+    if (later_source_) return;
+    later_source_ = g_idle_add_full(G_PRIORITY_HIGH, write_now, this, nullptr);
+  }
+  flush();
+}
+
+gboolean FramedSocket::write_now(gpointer data) {
+  auto* self = static_cast<FramedSocket*>(data);
+  self->later_source_ = 0;
+  self->flush();
+  return G_SOURCE_REMOVE;
 }
 
 gboolean FramedSocket::writable(gint, GIOCondition, gpointer data) {

@@ -5,7 +5,10 @@
 //
 // While the frames of one read are handled, what they send is held and
 // written together after them: a burst of calls gets its answers in one
-// write, and the other side wakes once for them, not once per answer.
+// write, and the other side wakes once for them, not once per answer. A side
+// that sends bursts of its own outside such reads (a page that makes many
+// calls in one go) can have writes after the first wait for the end of the
+// loop's current work, so the rest of the burst goes in one write too.
 #pragma once
 
 #include <glib.h>
@@ -32,6 +35,8 @@ class FramedSocket {
   // Takes `fd`, a connected stream socket, and watches it on the default main
   // context. Handlers may close the socket; they must not destroy it.
   FramedSocket(int fd, std::uint32_t max_frame, Handlers handlers);
+  // Writes wait for the end of the loop's current work (see above).
+  void write_after_current_work() { write_later_ = true; }
   ~FramedSocket();
   FramedSocket(const FramedSocket&) = delete;
   FramedSocket& operator=(const FramedSocket&) = delete;
@@ -44,6 +49,7 @@ class FramedSocket {
  private:
   static gboolean readable(gint fd, GIOCondition condition, gpointer self);
   static gboolean writable(gint fd, GIOCondition condition, gpointer self);
+  static gboolean write_now(gpointer self);
   void read_all();
   void flush();
 
@@ -52,6 +58,8 @@ class FramedSocket {
   Handlers handlers_;
   guint read_source_ = 0;
   guint write_source_ = 0;
+  guint later_source_ = 0;
+  bool write_later_ = false;
   std::deque<std::string> out_;
   std::size_t out_offset_ = 0;  // what of out_.front() is written
   bool holding_ = false;

@@ -46,6 +46,7 @@ class PageChannel {
           fd, bridge::kMaxChannelFrame,
           FramedSocket::Handlers{[this](bridge::Frame frame) { receive(std::move(frame)); },
                                  [this](const std::string& why, bool fault) { closed(why, fault); }});
+      socket_->write_after_current_work();
     }
     auto waiting = std::move(queued_);
     for (auto& call : waiting) send(std::move(call));
