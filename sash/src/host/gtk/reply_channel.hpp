@@ -3,6 +3,12 @@
 // hands each to the dispatcher and writes its answer back, once, when the
 // dispatcher gives it (or none, when the dispatcher drops the call).
 //
+// Read in the main loop itself, not by a thread of its own: dispatch runs on
+// the main thread anyway, and a reader thread only adds a hand-over per read
+// (measured slower, one after another and with 100 calls in flight). The web
+// process is the slower side: by the time it looks for an answer, the answer
+// is already waiting.
+//
 // Whatever is not a well-formed call (a length over the limit, a garbled
 // frame) closes the channel with a line that says why; answers still to come
 // for its calls are then dropped, and nothing of the channel stays behind but
