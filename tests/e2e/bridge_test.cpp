@@ -1,10 +1,14 @@
 // Calls from pages to native commands through the real engine: every case on
 // each transport (the endpoint, posted messages once a page's content security
-// policy blocks the endpoint, and script messages with reply for an
-// application that chooses them), the answers of dispatch and the permission set.
+// policy blocks the endpoint, and script replies for an application that
+// chooses them, over the program's direct channel to its pages), the answers
+// of dispatch and the permission set.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "harness/display.hpp"
@@ -412,8 +416,116 @@ TEST_P(BridgeOn, NeitherThePageNorItsPopupsReachTheHostsHandlers) {
   EXPECT_EQ(shell->stderr_text(), "");
 }
 
+// Large payloads, both ways, byte for byte, on the transports that carry
+// bytes as they are.
+class LargeBridgeOn : public BridgeOn {};
+
+TEST_P(LargeBridgeOn, SixteenMegabytesAndAThreeMegabyteNameComeBackByteExact) {
+  Display display;
+  PageServer server;
+  hosted_page(server, "/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+    const made = (size) => new Uint8Array(size).map((_, i) => (i * 7 + (i >> 8)) & 255);
+    const same = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
+    (async () => {
+      const sent = made(16 << 20);
+      const back = new Uint8Array(await window.__SASH__.core.invoke('test_echo', sent));
+      const name = '\u00e9\u4e16\ud83d\ude00\u0000"\\'.repeat(3 << 17);
+      const greeting = await window.__SASH__.core.invoke('greet', {name});
+      report('large', {bytes: same(sent, back), size: back.length,
+                       name: greeting === 'Hello, ' + name + "! You've been greeted from C++!"});
+    })();
+  </script>)");
+  TempDir profile;
+  auto shell = start_shell(&display, shell_options(server.url("/vornaset"), profile.path()));
+  auto large = server.next_report("large", 120s);
+  ASSERT_TRUE(large) << shell->stderr_text();
+  EXPECT_EQ(*large, json({{"bytes", true}, {"size", 16 << 20}, {"name", true}}));
+  EXPECT_EQ(shell->stderr_text(), "");
+}
+
+// The socket inodes of a process's open descriptors.
+std::set<std::string> socket_inodes(pid_t pid) {
+  std::set<std::string> inodes;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
+  }
+  return inodes;
+}
+
+// Script replies go over a channel of the program's own: nothing but the
+// engine's web processes, which get it through the engine, can send on it.
+TEST(ScriptReplies, TheProgramListensOnNoSocketThatAnotherProgramCouldReach) {
+  Display display;
+  PageServer server;
+  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+    window.__SASH__.core.invoke('greet', {name: 'channel'}).then(v => report('greeted', v));
+  </script>)");
+  TempDir profile;
+  ShellOptions options{server.url("/vornaset"), profile.path()};
+  options.extra_args = {"--transport", "scriptMessageReply"};
+  auto shell = start_shell(&display, options);
+  auto greeted = server.next_report("greeted");
+  ASSERT_TRUE(greeted) << shell->stderr_text();
+  EXPECT_EQ(*greeted, "Hello, channel! You've been greeted from C++!");
+  const std::set<std::string> mine = socket_inodes(shell->pid());
+  ASSERT_FALSE(mine.empty());
+  // /proc/net/unix: "Num RefCount Protocol Flags Type St Inode Path"; flag
+  // 0x10000 marks a listening socket.
+  std::istringstream table(read_file("/proc/net/unix"));
+  std::string line;
+  std::getline(table, line);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string num, refs, protocol, flags, type, state, inode, path;
+    fields >> num >> refs >> protocol >> flags >> type >> state >> inode >> path;
+    if (!mine.contains(inode)) continue;
+    EXPECT_EQ(std::stoul(flags, nullptr, 16) & 0x10000, 0u) << "a listening socket: " << line;
+  }
+  EXPECT_EQ(shell->stderr_text(), "");
+}
+
+// The web process dies while a call is held: the call goes with its page, the
+// reloaded page calls again over a new channel, and no call is answered twice.
+TEST(ScriptReplies, AWebProcessThatDiesMidCallLeavesNoCallStuckOrAnsweredTwice) {
+  Display display;
+  PageServer server;
+  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+    window.__SASH__.core.invoke('test_hold').then(v => report('held', v));
+    window.__SASH__.core.invoke('greet', {name: 'page'}).then(v => report('loaded', v));
+  </script>)");
+  TempDir profile;
+  ShellOptions options{server.url("/vornaset"), profile.path()};
+  options.extra_args = {"--held-calls", "yes", "--transport", "scriptMessageReply"};
+  auto shell = start_shell(&display, options);
+  ASSERT_TRUE(server.next_report("loaded")) << shell->stderr_text();
+
+  std::set<pid_t> first;
+  ASSERT_TRUE(eventually([&] { return !(first = web_processes(shell->pid())).empty(); }));
+  for (const pid_t pid : first) ::kill(pid, SIGKILL);
+  auto reloaded = server.next_report("loaded");
+  ASSERT_TRUE(reloaded) << shell->stderr_text();
+  EXPECT_EQ(*reloaded, "Hello, page! You've been greeted from C++!");
+
+  // Both held calls are answered; only the living page's answer arrives, once.
+  ::kill(shell->pid(), SIGUSR2);
+  ASSERT_TRUE(eventually([&] { return shell->stdout_text().find("released 2") != std::string::npos; }))
+      << shell->stdout_text() << shell->stderr_text();
+  auto held = server.next_report("held");
+  ASSERT_TRUE(held) << shell->stderr_text();
+  EXPECT_EQ(*held, "released");
+  EXPECT_FALSE(server.next_report("held", 2s));
+  EXPECT_TRUE(shell->running());
+  // The channel of the dead process closed without a fault of its own.
+  const std::string err = shell->stderr_text();
+  EXPECT_NE(err.find("[sash] the web process crashed; reloading"), std::string::npos) << err;
+  EXPECT_EQ(err.find("direct channel"), std::string::npos) << err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, BridgeOn, testing::Values(kEndpoint, kMessage, kScriptReply), transport_name);
 INSTANTIATE_TEST_SUITE_P(Transports, LocalPageBridgeOn, testing::Values(kEndpoint, kScriptReply), transport_name);
+INSTANTIATE_TEST_SUITE_P(Transports, LargeBridgeOn, testing::Values(kEndpoint, kScriptReply), transport_name);
 
 }  // namespace
 }  // namespace e2e

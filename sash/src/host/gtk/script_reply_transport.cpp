@@ -1,8 +1,9 @@
 // The script-reply transport on WebKitGTK: the web process extension's call
-// function sends each call to its page's own view as a message with reply (see
-// web_extension/script_reply_protocol.hpp), with the document's address taken
-// from the document itself. The reply is sent once the dispatcher has
-// answered, on the main thread.
+// function sends each call to the application over its page's direct channel
+// (reply_channels.hpp), or, where it has none, to its page's own view as a
+// message with reply (see web_extension/script_reply_protocol.hpp), with the
+// document's address taken from the document itself. The reply is sent once
+// the dispatcher has answered, on the main thread.
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app_window.hpp"
 #include "gtk_host.hpp"
 #include "main_thread.hpp"
+#include "reply_channels.hpp"
 #include "sash/bridge/script_reply.hpp"
 #include "web_extension/script_reply_protocol.hpp"
 
@@ -47,8 +49,12 @@ std::shared_ptr<PendingAnswer> hold(WebKitUserMessage* message) {
 }
 
 gboolean message_received(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
-  if (g_strcmp0(webkit_user_message_get_name(message), reply_calls::kCallMessage) != 0) return FALSE;
   auto* self = static_cast<AppWindow*>(data);
+  if (g_strcmp0(webkit_user_message_get_name(message), reply_calls::kOpenChannelMessage) == 0) {
+    self->reply_channels().open(message);
+    return TRUE;
+  }
+  if (g_strcmp0(webkit_user_message_get_name(message), reply_calls::kCallMessage) != 0) return FALSE;
   const std::shared_ptr<PendingAnswer> pending = hold(message);
   // Only the extension sends this message: anything unreadable is dropped.
   GVariant* parameters = webkit_user_message_get_parameters(message);
@@ -81,7 +87,10 @@ gboolean message_received(WebKitWebView*, WebKitUserMessage* message, gpointer d
 void AppWindow::connect_reply_transport() {
   // Messages of the view's own pages only: a popup is a view of its own, and
   // its pages never get the call function.
+  reply_channels_ = std::make_unique<ReplyChannels>(*this);
   view_handlers_.push_back(connect(view_, "user-message-received", message_received, this));
 }
+
+ReplyChannels& AppWindow::reply_channels() { return *reply_channels_; }
 
 }  // namespace sash::gtk

@@ -17,4 +17,12 @@ inline constexpr const char* kCallType = "(saymay)";
 // when the host gave no answer.
 inline constexpr const char* kAnswerType = "ay";
 
+// A page's request for a direct channel (sash/bridge/channel_frames.hpp) of
+// its own to the application, sent once when its first application document
+// starts, with no parameters. The reply carries one end of a new socket pair
+// in its descriptor list, or no list when the application has none to give;
+// the page then sends its calls as above. The channel belongs to the view the
+// request came through: whatever arrives on it is that view's page's.
+inline constexpr const char* kOpenChannelMessage = "sash:open-channel";
+
 }  // namespace sash::gtk::reply_calls

@@ -1,0 +1,80 @@
+#include "reply_channel.hpp"
+
+#include <cstdio>
+
+#include "framed_socket.hpp"
+#include "main_thread.hpp"
+#include "sash/bridge/channel_frames.hpp"
+
+namespace sash::gtk {
+
+// A call until it is answered, answered exactly once: a call the dispatcher
+// drops unanswered (a command may drop it, its address may not read) is
+// answered with no answer, so the page never waits for one. Let go on the
+// main thread only, whichever thread lets it go, since the channel lives there.
+struct PendingReply {
+  std::weak_ptr<ReplyChannel> channel;
+  std::uint32_t id;
+  bool answered = false;
+  void answer(std::string text) {
+    answered = true;
+    if (const auto open = channel.lock()) open->answer(id, std::move(text));
+  }
+  ~PendingReply() {
+    if (!answered) answer({});
+  }
+};
+
+namespace {
+
+std::shared_ptr<PendingReply> hold(std::weak_ptr<ReplyChannel> channel, std::uint32_t id) {
+  return std::shared_ptr<PendingReply>(new PendingReply{std::move(channel), id},
+                                       [](PendingReply* pending) { run_on_main_thread([pending] { delete pending; }); });
+}
+
+}  // namespace
+
+ReplyChannel::ReplyChannel(std::string name, Dispatch dispatch) : name_(std::move(name)), dispatch_(std::move(dispatch)) {}
+ReplyChannel::~ReplyChannel() = default;
+
+std::shared_ptr<ReplyChannel> ReplyChannel::start(int fd, std::string name, Dispatch dispatch) {
+  std::shared_ptr<ReplyChannel> channel(new ReplyChannel(std::move(name), std::move(dispatch)));
+  ReplyChannel* self = channel.get();
+  self->socket_ = std::make_unique<FramedSocket>(
+      fd, bridge::kMaxChannelFrame,
+      FramedSocket::Handlers{[self](bridge::Frame frame) { self->receive(std::move(frame)); },
+                             [self](const std::string& why, bool fault) {
+                               if (fault)
+                                 std::fprintf(stderr, "[sash] closed the direct channel of %s: %s\n",
+                                              self->name_.c_str(), why.c_str());
+                             }});
+  return channel;
+}
+
+bool ReplyChannel::is_open() const { return socket_ && socket_->is_open(); }
+
+void ReplyChannel::receive(bridge::Frame frame) {
+  auto call = bridge::read_call_frame(frame.view());
+  if (!call) return socket_->close(call.error(), true);
+  const std::shared_ptr<PendingReply> pending = hold(weak_from_this(), call->id);
+  const auto page = Url::parse(call->address);
+  if (!page) return;
+  std::optional<Bytes> bytes;
+  if (call->bytes) bytes.emplace(call->bytes->begin(), call->bytes->end());
+  dispatch_(call->record, std::move(bytes), *page, [pending](std::string text) {
+    run_on_main_thread([pending, text = std::move(text)]() mutable { pending->answer(std::move(text)); });
+  });
+}
+
+void ReplyChannel::answer(std::uint32_t id, std::string text) {
+  if (!is_open()) return;  // the page has gone; so has its call
+  auto head = bridge::answer_frame_head(id, text.size());
+  if (!head) {
+    // Beyond what the channel carries: the page is told there is no answer.
+    head = bridge::answer_frame_head(id, 0);
+    text.clear();
+  }
+  socket_->send(std::move(*head), std::move(text));
+}
+
+}  // namespace sash::gtk

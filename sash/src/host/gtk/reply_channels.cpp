@@ -1,0 +1,63 @@
+#include "reply_channels.hpp"
+
+#include <gio/gunixfdlist.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app_window.hpp"
+#include "gtk_host.hpp"
+#include "reply_channel.hpp"
+#include "sash/util/glib_ptr.hpp"
+#include "web_extension/script_reply_protocol.hpp"
+
+namespace sash::gtk {
+
+namespace {
+
+// A view's pages open one each, one more whenever the engine moves the view
+// to another web process; a process that asks for more is not given them.
+constexpr std::size_t kMaxOpenChannels = 16;
+
+}  // namespace
+
+ReplyChannels::ReplyChannels(AppWindow& window) : window_(window) {}
+ReplyChannels::~ReplyChannels() = default;
+
+void ReplyChannels::open(WebKitUserMessage* request) {
+  std::erase_if(channels_, [](const std::shared_ptr<ReplyChannel>& channel) { return !channel->is_open(); });
+  const auto refuse = [&](const std::string& why) {
+    std::fprintf(stderr, "[sash] a page of window '%s' sends its calls as messages: %s\n", window_.label().c_str(),
+                 why.c_str());
+    webkit_user_message_send_reply(request, webkit_user_message_new(reply_calls::kOpenChannelMessage, nullptr));
+  };
+  if (channels_.size() >= kMaxOpenChannels) return refuse("its view holds too many direct channels");
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0)
+    return refuse(std::string("no socket pair for a direct channel: ") + std::strerror(errno));
+  const GObjectPtr<GUnixFDList> far = adopt(g_unix_fd_list_new());
+  GError* error = nullptr;
+  const bool handed = g_unix_fd_list_append(far.get(), ends[1], &error) >= 0;
+  ::close(ends[1]);  // the list holds a copy
+  if (!handed) {
+    ::close(ends[0]);
+    return refuse("cannot hand over a direct channel: " + take_message(error));
+  }
+  AppWindow& window = window_;
+  channels_.push_back(ReplyChannel::start(
+      ends[0], "a page of window '" + window_.label() + "'",
+      [&window](std::string_view record, std::optional<Bytes> bytes, const Url& page,
+                std::function<void(std::string)> answer) {
+        window.host()->services().receive_reply_call(window.source(), record, std::move(bytes), page,
+                                                      std::move(answer));
+      }));
+  webkit_user_message_send_reply(
+      request, webkit_user_message_new_with_fd_list(reply_calls::kOpenChannelMessage, nullptr, far.get()));
+}
+
+}  // namespace sash::gtk

@@ -1,0 +1,215 @@
+// The application's end of a page's direct channel, driven from the other
+// end of a socket pair as the web process extension would drive it, and as
+// anything else that got hold of it might.
+#include <gtest/gtest.h>
+
+#include <glib.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/gtk/reply_channel.hpp"
+#include "sash/bridge/channel_frames.hpp"
+#include "sash/bridge/frame_reader.hpp"
+
+namespace sash::gtk {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Seen {
+  std::string record;
+  std::optional<Bytes> bytes;
+  std::string page;
+};
+
+// Runs the main loop until `done` holds or ten seconds pass.
+template <class Predicate>
+bool pump(Predicate done) {
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    ::poll(nullptr, 0, 1);
+  }
+  return true;
+}
+
+class ReplyChannelTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends), 0);
+    peer_ = ends[1];
+    channel_ = ReplyChannel::start(ends[0], "the test page",
+                                   [this](std::string_view record, std::optional<Bytes> bytes, const Url& page,
+                                          std::function<void(std::string)> answer) {
+                                     seen_.push_back({std::string(record), std::move(bytes), page.href()});
+                                     if (answers_) {
+                                       answer(answers_(seen_.back()));
+                                     } else {
+                                       held_.push_back(std::move(answer));
+                                     }
+                                   });
+  }
+  void TearDown() override {
+    channel_.reset();
+    held_.clear();
+    pump([] { return !g_main_context_pending(nullptr); });
+    if (peer_ >= 0) ::close(peer_);
+  }
+
+  // Writes all of `data`, letting the channel read while the socket is full.
+  void write(const std::string& data, std::size_t piece = 1 << 20) {
+    std::size_t at = 0;
+    while (at < data.size()) {
+      const ssize_t sent = ::send(peer_, data.data() + at, std::min(piece, data.size() - at), MSG_NOSIGNAL);
+      if (sent > 0) {
+        at += static_cast<std::size_t>(sent);
+        if (piece < data.size()) g_main_context_iteration(nullptr, FALSE);
+      } else if (errno == EAGAIN) {
+        g_main_context_iteration(nullptr, FALSE);
+      } else {
+        return;  // closed by the channel
+      }
+    }
+  }
+  void call(std::uint32_t id, const std::string& record, std::optional<std::string> bytes = {},
+            const std::string& address = "http://app.example.com/page") {
+    write(*bridge::call_frame_head(id, address, record, bytes ? std::optional(bytes->size()) : std::nullopt) +
+          bytes.value_or(""));
+  }
+  // The next answer frame, read while the main loop runs; nothing once the
+  // channel is closed.
+  std::optional<bridge::AnswerFrame> next_answer() {
+    std::optional<bridge::Frame> frame;
+    bool closed = false;
+    pump([&] {
+      if ((frame = reader_.next())) return true;
+      const std::span<char> room = reader_.room();
+      const ssize_t count = ::recv(peer_, room.data(), room.size(), MSG_DONTWAIT);
+      if (count == 0) closed = true;
+      if (count > 0) EXPECT_TRUE(reader_.took(static_cast<std::size_t>(count)));
+      return closed;
+    });
+    if (!frame) return std::nullopt;
+    frames_.emplace_back(frame->view());
+    auto answer = bridge::read_answer_frame(frames_.back());
+    EXPECT_TRUE(answer) << answer.error();
+    return answer ? std::optional(*answer) : std::nullopt;
+  }
+  // Whether the channel has closed its end.
+  bool closed() {
+    char byte;
+    return pump([&] { return ::recv(peer_, &byte, 1, MSG_DONTWAIT) == 0; });
+  }
+
+  int peer_ = -1;
+  std::shared_ptr<ReplyChannel> channel_;
+  std::function<std::string(const Seen&)> answers_;
+  std::vector<Seen> seen_;
+  std::vector<std::function<void(std::string)>> held_;
+  bridge::FrameReader reader_{bridge::kMaxChannelFrame};
+  std::vector<std::string> frames_;
+};
+
+std::string pattern(std::size_t size) {
+  std::string out(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<char>((i * 7 + (i >> 8)) & 255);
+  return out;
+}
+
+TEST_F(ReplyChannelTest, LargeBytesGoBothWaysAsTheyAre) {
+  answers_ = [](const Seen& seen) { return "b" + std::string(as_text(*seen.bytes)); };
+  const std::string bytes = pattern(16 << 20);
+  call(3, R"({"cmd":"echo","payload":null})", bytes, "http://app.example.com/p?q=\xc3\xa9");
+  const auto answer = next_answer();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->id, 3u);
+  ASSERT_EQ(answer->answer.size(), bytes.size() + 1);
+  EXPECT_TRUE(answer->answer.substr(1) == bytes);
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_EQ(seen_[0].record, R"({"cmd":"echo","payload":null})");
+  EXPECT_EQ(seen_[0].page, "http://app.example.com/p?q=%C3%A9");
+}
+
+TEST_F(ReplyChannelTest, CallsWrittenInPiecesOrTogetherAreEachAnsweredOnceInOrder) {
+  answers_ = [](const Seen& seen) { return "j" + seen.record; };
+  std::string stream;
+  for (std::uint32_t id = 1; id <= 100; ++id)
+    stream += *bridge::call_frame_head(id, "sash://localhost/", std::to_string(id), std::nullopt);
+  write(stream.substr(0, 50), 1);  // a byte at a time
+  write(stream.substr(50));
+  for (std::uint32_t id = 1; id <= 100; ++id) {
+    const auto answer = next_answer();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->id, id);
+    EXPECT_EQ(answer->answer, "j" + std::to_string(id));
+  }
+  EXPECT_EQ(seen_.size(), 100u);
+}
+
+TEST_F(ReplyChannelTest, ACallTheDispatcherDropsIsAnsweredWithNothing) {
+  call(9, "{}");
+  ASSERT_TRUE(pump([&] { return held_.size() == 1; }));
+  held_.clear();
+  const auto answer = next_answer();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->id, 9u);
+  EXPECT_EQ(answer->answer, "");
+}
+
+TEST_F(ReplyChannelTest, AnAnswerAfterTheOtherEndWentGoesNowhere) {
+  call(1, "{}");
+  ASSERT_TRUE(pump([&] { return held_.size() == 1; }));
+  ::close(peer_);
+  peer_ = -1;
+  ASSERT_TRUE(pump([&] { return !channel_->is_open(); }));
+  held_[0]("j\"late\"");
+  pump([] { return !g_main_context_pending(nullptr); });
+  EXPECT_FALSE(channel_->is_open());
+}
+
+// What is not a call from the extension: the channel is closed with a line,
+// and nothing of it reaches the dispatcher.
+TEST_F(ReplyChannelTest, WhatIsNotACallClosesTheChannelWithALine) {
+  struct Case {
+    const char* name;
+    std::string stream;
+    const char* line;
+  };
+  const std::string good = *bridge::call_frame_head(1, "sash://localhost/", "{}", std::nullopt);
+  const Case cases[] = {
+      {"a length over the limit", bridge::frame_header(bridge::kMaxChannelFrame + 1) + "junk",
+       "over the channel's limit"},
+      {"a frame too short for a call", bridge::frame_header(3) + "abc", "a call frame ends too early"},
+      {"bytes it does not announce", bridge::frame_header(static_cast<std::uint32_t>(good.size() - 3)) +
+                                         good.substr(4) + "x",
+       "a call frame has bytes it does not announce"},
+      {"text that is no call", bridge::frame_header(16) + "GET / HTTP/1.1\r\n", "a call frame ends too early"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    seen_.clear();
+    SetUp();
+    testing::internal::CaptureStderr();
+    write(c.stream);
+    const bool was_closed = closed();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(was_closed);
+    EXPECT_FALSE(channel_->is_open());
+    EXPECT_TRUE(seen_.empty());
+    EXPECT_NE(err.find("[sash] closed the direct channel of the test page: "), std::string::npos) << err;
+    EXPECT_NE(err.find(c.line), std::string::npos) << err;
+  }
+}
+
+}  // namespace
+}  // namespace sash::gtk
