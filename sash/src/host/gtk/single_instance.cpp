@@ -9,16 +9,12 @@
 #include <cstring>
 
 #include "sash/browser/profile_folder.hpp"
+#include "stderr_line.hpp"
 
 namespace sash::gtk {
 namespace {
 
 constexpr const char* kLockFile = "instance.lock";
-
-void line(const std::string& text) {
-  std::fprintf(stderr, "%s\n", text.c_str());
-  std::fflush(stderr);
-}
 
 // True when the copy that holds the session bus name was asked to come forward.
 bool handed_over(GApplication* application) {
@@ -51,9 +47,9 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const std::string& product
     // Without a session bus this registers nothing and reports success: the lock below still holds.
     GError* error = nullptr;
     if (!g_application_register(self->application_.get(), nullptr, &error)) {
-      line("[sash] cannot register " + app_id + " on the session bus: " + take_message(error));
+      stderr_line("[sash] cannot register " + app_id + " on the session bus: " + take_message(error));
     } else if (handed_over(self->application_.get())) {
-      line(product_name + " is already running; its window was brought to the front.");
+      stderr_line(product_name + " is already running; its window was brought to the front.");
       return nullptr;
     }
   }
@@ -62,14 +58,14 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const std::string& product
     // Close-on-exec: the engine's processes must not inherit the lock and keep it after this one ends.
     self->lock_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (self->lock_ < 0) {
-      line("[sash] cannot open " + path.string() + ": " + std::strerror(errno));
+      stderr_line("[sash] cannot open " + path.string() + ": " + std::strerror(errno));
     } else if (flock(self->lock_, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EWOULDBLOCK) {
-        line(product_name + " is already running with the profile folder " + profile->string() +
+        stderr_line(product_name + " is already running with the profile folder " + profile->string() +
              "; this copy ends so that the two do not overwrite each other's data.");
         return nullptr;
       }
-      line("[sash] cannot lock " + path.string() + ": " + std::strerror(errno));
+      stderr_line("[sash] cannot lock " + path.string() + ": " + std::strerror(errno));
     }
   }
   return self;

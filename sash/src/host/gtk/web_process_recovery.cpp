@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "stderr_line.hpp"
+
 namespace sash::gtk {
 namespace {
 
@@ -32,11 +34,6 @@ const char* reason_text(WebKitWebProcessTerminationReason reason) {
     case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "was ended by the program";
   }
   return "ended";
-}
-
-void line(const std::string& text) {
-  std::fprintf(stderr, "%s\n", text.c_str());
-  std::fflush(stderr);
 }
 
 std::string escaped_html(const std::string& text) {
@@ -72,19 +69,19 @@ void terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, g
   const bool soon_again = recovery->last_death && now - *recovery->last_death < kRetryWindow;
   recovery->last_death = now;
   if (recovery->showing_error) {
-    line("[sash] the web process " + std::string(reason_text(reason)) + " again while showing its error page");
+    stderr_line("[sash] the web process " + std::string(reason_text(reason)) + " again while showing its error page");
     return;
   }
   if (soon_again) {
     recovery->showing_error = true;
-    line("[sash] the web process " + std::string(reason_text(reason)) +
+    stderr_line("[sash] the web process " + std::string(reason_text(reason)) +
          " again within a minute; showing an error page instead of reloading " + address);
     const std::string html = error_page(address, reason_text(reason));
     // No base address: the error page must not pass for the application's origin.
     webkit_web_view_load_alternate_html(view, html.c_str(), kErrorPageAddress, nullptr);
     return;
   }
-  line("[sash] the web process " + std::string(reason_text(reason)) + "; reloading " + address);
+  stderr_line("[sash] the web process " + std::string(reason_text(reason)) + "; reloading " + address);
   webkit_web_view_reload(view);
 }
 
