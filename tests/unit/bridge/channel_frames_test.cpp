@@ -29,10 +29,13 @@ TEST(ChannelFrames, ACallComesBackAsItWasWritten) {
   ASSERT_TRUE(call->bytes);
   EXPECT_EQ(*call->bytes, bytes);
 
-  const auto plain = read_call_frame(body(*call_frame_head(8, "sash://localhost/", "{}", std::nullopt)));
+  // What is read is a view of the frame, which must outlive it.
+  const std::string plain_frame = body(*call_frame_head(8, "sash://localhost/", "{}", std::nullopt));
+  const auto plain = read_call_frame(plain_frame);
   ASSERT_TRUE(plain) << plain.error();
   EXPECT_FALSE(plain->bytes);
-  const auto empty = read_call_frame(body(*call_frame_head(9, "sash://localhost/", "{}", 0)));
+  const std::string empty_frame = body(*call_frame_head(9, "sash://localhost/", "{}", 0));
+  const auto empty = read_call_frame(empty_frame);
   ASSERT_TRUE(empty) << empty.error();
   ASSERT_TRUE(empty->bytes);
   EXPECT_EQ(*empty->bytes, "");
@@ -60,11 +63,13 @@ TEST(ChannelFrames, AnAnswerCarriesItsTextAsItIs) {
   const std::string text("j\"Hello\"\0\xff", 10);
   const auto head = answer_frame_head(42, text.size());
   ASSERT_TRUE(head);
-  const auto answer = read_answer_frame(body(*head, text));
+  const std::string frame = body(*head, text);
+  const auto answer = read_answer_frame(frame);
   ASSERT_TRUE(answer) << answer.error();
   EXPECT_EQ(answer->id, 42u);
   EXPECT_EQ(answer->answer, text);
-  const auto none = read_answer_frame(body(*answer_frame_head(43, 0)));
+  const std::string none_frame = body(*answer_frame_head(43, 0));
+  const auto none = read_answer_frame(none_frame);
   ASSERT_TRUE(none);
   EXPECT_EQ(none->answer, "");
   EXPECT_FALSE(read_answer_frame("abc"));
