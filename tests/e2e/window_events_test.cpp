@@ -197,6 +197,9 @@ if (location.protocol === 'sash:') {
   auto shell = start_shell(&display, options);
   const auto at_start = [](const json& r) { return r.at("search") == ""; };
   ASSERT_TRUE(next_where(server, "shown", at_start)) << shell->stderr_text();
+  // The first visit's "ready" is taken here, so that the one awaited below is
+  // the page's after it came back (reports wait in order under their names).
+  ASSERT_TRUE(next_where(server, "ready", at_start)) << shell->stderr_text();
   auto back = next_where(server, "shown", at_start);
   ASSERT_TRUE(back) << shell->stderr_text();
   // Loaded anew, the page listens again before the user can close.
