@@ -1,10 +1,9 @@
 #include "reply_channel.hpp"
 
-#include <cstdio>
-
 #include "framed_socket.hpp"
 #include "main_thread.hpp"
 #include "sash/bridge/channel_frames.hpp"
+#include "stderr_line.hpp"
 
 namespace sash::gtk {
 
@@ -45,8 +44,7 @@ std::shared_ptr<ReplyChannel> ReplyChannel::start(int fd, std::string name, Disp
       FramedSocket::Handlers{[self](bridge::Frame frame) { self->receive(std::move(frame)); },
                              [self](const std::string& why, bool fault) {
                                if (fault)
-                                 std::fprintf(stderr, "[sash] closed the direct channel of %s: %s\n",
-                                              self->name_.c_str(), why.c_str());
+                                 stderr_line("[sash] closed the direct channel of " + self->name_ + ": " + why);
                              }});
   return channel;
 }

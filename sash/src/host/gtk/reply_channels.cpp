@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "gtk_host.hpp"
 #include "reply_channel.hpp"
 #include "sash/util/glib_ptr.hpp"
+#include "stderr_line.hpp"
 #include "web_extension/script_reply_protocol.hpp"
 
 namespace sash::gtk {
@@ -32,8 +32,7 @@ ReplyChannels::~ReplyChannels() = default;
 void ReplyChannels::open(WebKitUserMessage* request) {
   std::erase_if(channels_, [](const std::shared_ptr<ReplyChannel>& channel) { return !channel->is_open(); });
   const auto refuse = [&](const std::string& why) {
-    std::fprintf(stderr, "[sash] a page of window '%s' sends its calls as messages: %s\n", window_.label().c_str(),
-                 why.c_str());
+    stderr_line("[sash] a page of window '" + window_.label() + "' sends its calls as messages: " + why);
     webkit_user_message_send_reply(request, webkit_user_message_new(reply_calls::kOpenChannelMessage, nullptr));
   };
   if (channels_.size() >= kMaxOpenChannels) return refuse("its view holds too many direct channels");

@@ -3,20 +3,18 @@
 #include <gio/gunixfdlist.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <map>
 #include <vector>
 
 #include "framed_socket.hpp"
 #include "sash/bridge/channel_frames.hpp"
 #include "script_reply_protocol.hpp"
+#include "stderr_line.hpp"
 
 namespace sash::gtk::reply_calls {
 namespace {
 
 constexpr const char* kChannelKey = "sash-reply-channel";
-
-void log_line(const std::string& text) { std::fprintf(stderr, "[sash] %s\n", text.c_str()); }
 
 // Held by its page, and gone with it.
 class PageChannel {
@@ -38,7 +36,7 @@ class PageChannel {
       return;
     }
     if (fd < 0) {
-      log_line("calls of this page go as messages: no direct channel (" + why_not + ")");
+      stderr_line("[sash] calls of this page go as messages: no direct channel (" + why_not + ")");
       state_ = State::none;
     } else {
       state_ = State::open;
@@ -76,18 +74,19 @@ class PageChannel {
     if (found == pending_.end()) return socket_->close("an answer to no waiting call", true);
     const std::unique_ptr<PendingCall> call = std::move(found->second);
     pending_.erase(found);
-    const gsize size = frame.size;
     // The answer is read where it was received, with no copy.
+    const gsize at = static_cast<gsize>(answer->answer.data() - frame.bytes.get());
+    const gsize size = frame.size;
     char* bytes = frame.bytes.release();
     const GBytesPtr whole(g_bytes_new_with_free_func(bytes, size,
                                                      [](gpointer data) { delete[] static_cast<char*>(data); }, bytes));
-    const GBytesPtr text(g_bytes_new_from_bytes(whole.get(), 4, size - 4));
+    const GBytesPtr text(g_bytes_new_from_bytes(whole.get(), at, size - at));
     settle(*call, text.get());
   }
 
   void closed(const std::string& why, bool fault) {
     state_ = State::none;
-    if (fault) log_line("the direct channel of this page closed (" + why + "); its calls go as messages from now on");
+    if (fault) stderr_line("[sash] the direct channel of this page closed (" + why + "); its calls go as messages from now on");
     // Calls it carried are told there is no answer, as when their view goes.
     auto waiting = std::move(pending_);
     for (auto& [id, call] : waiting) settle(*call, nullptr);
