@@ -6,10 +6,17 @@
 // callback may be left on the window, and the second round must leave the UI
 // process where the first left it: whatever a call kept would show there,
 // apart from what the burst's peak left to the allocator.
+//
+// Freed memory goes back to the system some time after the calls, and only
+// while the process keeps doing something, so both figures are read in the
+// same state (the page polling for the test's go-ahead) and once they have
+// stopped moving; read any earlier, a round's garbage counts as kept.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "harness/display.hpp"
 #include "harness/page_server.hpp"
@@ -23,7 +30,8 @@ using namespace std::chrono_literals;
 // runLoad(goUrl): a warm-up of 1,000 calls, a report "warm" with the callbacks
 // left on the window; once the test has published goUrl, the burst and the
 // first round, a report "round"; once it has published goUrl + "/again", the
-// second round and a report "done".
+// second round and a report "done"; then it polls for goUrl + "/end", which
+// never comes, as it polled between the rounds.
 const char* kLoad = R"(
   async function runLoad(goUrl) {
     const leftover = () => Object.getOwnPropertyNames(window).filter(k => /^_\d+$/.test(k)).length;
@@ -72,11 +80,25 @@ const char* kLoad = R"(
     for (let i = 0; i < total; i++) if (settled[i] !== 1) notOnce++;
     report('done', {total: total, notOnce: notOnce, wrong: wrong, firstWrong: firstWrong, leftover: leftover(),
                     burstMs: Math.round(burstDone - start), roundMs: Math.round(end - again)});
+    await waitFor(goUrl + '/end');
   }
 )";
 
 // The run takes minutes on a loaded machine and far longer under the sanitizers.
 constexpr auto kRunBound = 40min;
+
+// The process's resident size once two readings a quarter second apart are
+// within 128 KiB of each other, or the last of 20 readings.
+long settled_rss(pid_t pid) {
+  long last = status_kib(pid, "VmRSS");
+  for (int i = 0; i < 20; i++) {
+    std::this_thread::sleep_for(250ms);
+    const long now = status_kib(pid, "VmRSS");
+    if (std::labs(now - last) < 128) return now;
+    last = now;
+  }
+  return last;
+}
 
 void run_load(PageServer& server, Process& shell, const std::string& label) {
   auto warm = server.next_report("warm", kRunBound);
@@ -85,12 +107,12 @@ void run_load(PageServer& server, Process& shell, const std::string& label) {
   EXPECT_EQ((*warm)["leftover"], 0);
   server.page("/go", "go", "text/plain", {{"Access-Control-Allow-Origin", "*"}});
   ASSERT_TRUE(server.next_report("round", kRunBound)) << shell.stderr_text();
-  const long before = status_kib(shell.pid(), "VmRSS");
+  const long before = settled_rss(shell.pid());
   server.page("/go/again", "go", "text/plain", {{"Access-Control-Allow-Origin", "*"}});
 
   auto done = server.next_report("done", kRunBound);
   ASSERT_TRUE(done) << shell.stderr_text();
-  const long after = status_kib(shell.pid(), "VmRSS");
+  const long after = settled_rss(shell.pid());
   EXPECT_EQ((*done)["total"], 31000);
   EXPECT_EQ((*done)["notOnce"], 0);
   EXPECT_EQ((*done)["wrong"], 0) << (*done)["firstWrong"];
