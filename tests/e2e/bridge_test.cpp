@@ -16,7 +16,7 @@
 #include "harness/shell.hpp"
 #include "harness/wait.hpp"
 
-namespace e2e {
+namespace e2e::bridge_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -528,4 +528,4 @@ INSTANTIATE_TEST_SUITE_P(Transports, LocalPageBridgeOn, testing::Values(kEndpoin
 INSTANTIATE_TEST_SUITE_P(Transports, LargeBridgeOn, testing::Values(kEndpoint, kScriptReply), transport_name);
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::bridge_test

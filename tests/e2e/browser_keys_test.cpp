@@ -10,7 +10,7 @@
 #include "harness/shell.hpp"
 #include "harness/window_driver.hpp"
 
-namespace e2e {
+namespace e2e::browser_keys_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -159,4 +159,4 @@ TEST(BrowserKeys, CtrlPOpensThePrintDialogAndTheWindowGoesOn) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::browser_keys_test

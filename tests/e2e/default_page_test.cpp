@@ -21,7 +21,7 @@
 #include "harness/wait.hpp"
 #include "harness/window_driver.hpp"
 
-namespace e2e {
+namespace e2e::default_page_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -564,4 +564,4 @@ TEST(DefaultPage, FollowsTheDesktopColourSchemeLiveInBothSchemes) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::default_page_test

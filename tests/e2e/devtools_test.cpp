@@ -7,7 +7,7 @@
 #include "harness/page_server.hpp"
 #include "harness/shell.hpp"
 
-namespace e2e {
+namespace e2e::devtools_test {
 namespace {
 
 const char* kToggle = R"(
@@ -58,4 +58,4 @@ TEST(Devtools, ToggleOpensTheInspectorWhenTheEntryAllowsThem) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::devtools_test

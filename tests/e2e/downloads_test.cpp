@@ -12,7 +12,7 @@
 #include "harness/shell.hpp"
 #include "harness/window_driver.hpp"
 
-namespace e2e {
+namespace e2e::downloads_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -171,4 +171,4 @@ TEST(Downloads, AFolderThatCannotBeWrittenIsReportedAsAFailure) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::downloads_test

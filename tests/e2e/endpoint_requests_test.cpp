@@ -9,7 +9,7 @@
 #include "harness/page_server.hpp"
 #include "harness/shell.hpp"
 
-namespace e2e {
+namespace e2e::endpoint_requests_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -169,4 +169,4 @@ TEST(EndpointRequests, A64MebibyteBodyIsAnsweredAndHeldAFewTimesOverAtMost) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::endpoint_requests_test

@@ -18,7 +18,7 @@
 #include "harness/wait.hpp"
 #include "harness/window_driver.hpp"
 
-namespace e2e {
+namespace e2e::faults_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -223,4 +223,4 @@ TEST(Faults, WhatThePageStoredASecondBeforeTheProgramWasKilledIsThereOnTheNextRu
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::faults_test

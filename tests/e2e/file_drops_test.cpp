@@ -12,7 +12,7 @@
 #include "harness/wait.hpp"
 #include "harness/window_driver.hpp"
 
-namespace e2e {
+namespace e2e::file_drops_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -206,4 +206,4 @@ TEST_F(FileDrops, ClosingTheWindowDuringADragEndsCleanly) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::file_drops_test

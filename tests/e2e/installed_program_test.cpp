@@ -8,7 +8,7 @@
 #include "harness/shell_command.hpp"
 #include "harness/wait.hpp"
 
-namespace e2e {
+namespace e2e::installed_program_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -63,4 +63,4 @@ TEST(InstalledProgram, FindsItsWebProcessExtensionBesideItself) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::installed_program_test

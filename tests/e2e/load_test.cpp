@@ -22,7 +22,7 @@
 #include "harness/page_server.hpp"
 #include "harness/shell.hpp"
 
-namespace e2e {
+namespace e2e::load_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -162,4 +162,4 @@ TEST(Load, ALocalPageThroughTheEndpoint) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::load_test

@@ -14,7 +14,7 @@
 #include "harness/wait.hpp"
 #include "harness/window_driver.hpp"
 
-namespace e2e {
+namespace e2e::menus_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -215,4 +215,4 @@ TEST(Images, RoundTripThroughTheImageAreaAndGoWithTheirPage) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::menus_test

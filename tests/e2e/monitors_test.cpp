@@ -7,7 +7,7 @@
 #include "harness/page_server.hpp"
 #include "harness/shell.hpp"
 
-namespace e2e {
+namespace e2e::monitors_test {
 namespace {
 
 // Runs in the application's own page, once the global API is there.
@@ -77,4 +77,4 @@ INSTANTIATE_TEST_SUITE_P(AtScale, MonitorQueries,
                          testing::Values(Scale{"One", "1", 1.0}, Scale{"Two", "2", 2.0}), scale_name);
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::monitors_test

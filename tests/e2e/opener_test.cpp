@@ -7,7 +7,7 @@
 #include "harness/shell.hpp"
 #include "harness/wait.hpp"
 
-namespace e2e {
+namespace e2e::opener_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -146,4 +146,4 @@ TEST(LinkOpener, ALocalPageHandsExternalLinksToTheDesktopAndStays) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::opener_test

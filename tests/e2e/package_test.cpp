@@ -13,7 +13,7 @@
 #include "harness/shell_command.hpp"
 #include "harness/wait.hpp"
 
-namespace e2e {
+namespace e2e::package_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -98,4 +98,4 @@ TEST(SashPackage, AnApplicationBuiltOutOfTreeRunsOnTheInstalledPackage) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::package_test

@@ -18,7 +18,7 @@
 #include "harness/wait.hpp"
 #include "harness/window_driver.hpp"
 
-namespace e2e {
+namespace e2e::permissions_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -251,4 +251,4 @@ TEST(Permissions, ADenialIsRememberedAndEscapeDecidesNothing) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::permissions_test

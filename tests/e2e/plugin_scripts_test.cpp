@@ -7,7 +7,7 @@
 #include "harness/page_server.hpp"
 #include "harness/shell.hpp"
 
-namespace e2e {
+namespace e2e::plugin_scripts_test {
 namespace {
 
 const char* kProbe = R"(
@@ -59,4 +59,4 @@ INSTANTIATE_TEST_SUITE_P(On, WithoutTheOpener,
                          testing::Values(Page{"LocalPage", true}, Page{"HostedPage", false}), page_name);
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::plugin_scripts_test

@@ -9,7 +9,7 @@
 #include "harness/shell.hpp"
 #include "harness/wait.hpp"
 
-namespace e2e {
+namespace e2e::popup_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -254,4 +254,4 @@ TEST(AppPage, KeepsTheBridgeAfterANavigationToAnotherSite) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::popup_test

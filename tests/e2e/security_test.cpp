@@ -18,7 +18,7 @@
 #include "sash/generated.hpp"
 #include "sash/util/z85.hpp"
 
-namespace e2e {
+namespace e2e::security_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -325,4 +325,4 @@ TEST(Security, ThePrivateOriginServesOnlyBytesOfItsTable) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::security_test

@@ -9,7 +9,7 @@
 #include "harness/page_server.hpp"
 #include "harness/shell.hpp"
 
-namespace e2e {
+namespace e2e::startup_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -115,4 +115,4 @@ TEST(Startup, TheProgramNamesItsSourcesByNoPathOfTheMachineThatBuiltIt) {
 #endif
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::startup_test

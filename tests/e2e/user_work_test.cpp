@@ -16,7 +16,7 @@
 #include "harness/wait.hpp"
 #include "harness/window_driver.hpp"
 
-namespace e2e {
+namespace e2e::user_work_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -258,4 +258,4 @@ TEST(Spelling, AMisspelledWordInATextareaIsMarked) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::user_work_test

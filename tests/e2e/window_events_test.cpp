@@ -16,7 +16,7 @@
 #include "harness/wait.hpp"
 #include "harness/window_driver.hpp"
 
-namespace e2e {
+namespace e2e::window_events_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -270,4 +270,4 @@ TEST(WindowEvents, TheHostedPageMayNotListen) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::window_events_test

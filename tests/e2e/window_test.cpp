@@ -7,7 +7,7 @@
 #include "harness/shell.hpp"
 #include "harness/wait.hpp"
 
-namespace e2e {
+namespace e2e::window_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -156,9 +156,9 @@ TEST(MainWindow, PageCloseRemovesTheViewAndClosingTheWindowEndsWithZero) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::window_test
 
-namespace e2e {
+namespace e2e::window_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -200,4 +200,4 @@ TEST(MainWindow, APageOpensAPlainEngineWindowWhoseClosingKeepsTheProgram) {
 }
 
 }  // namespace
-}  // namespace e2e
+}  // namespace e2e::window_test
