@@ -33,7 +33,7 @@ set(sash_public_headers
   app.hpp args.hpp bytes.hpp call.hpp generated.hpp generated_context.hpp plugin.hpp result.hpp task_pool.hpp
   host/gtk.hpp host/host.hpp host/image_decoder.hpp host/menu_display.hpp host/web_view_services.hpp
   host/window_actions.hpp host/window_event_sink.hpp host/window_queries.hpp
-  acl/acl.hpp acl/glob.hpp app/context.hpp app/context_thread.hpp app/invoke_key.hpp
+  acl/acl.hpp acl/acl_data.hpp acl/glob.hpp app/context.hpp app/context_thread.hpp app/invoke_key.hpp
   assets/asset_table.hpp bridge/posted_message.hpp bridge/posted_message_reply.hpp config/config.hpp
   dispatch/app_command_callers.hpp dispatch/dispatch.hpp dispatch/plugin_registry.hpp
   util/http.hpp util/semver.hpp util/url.hpp)

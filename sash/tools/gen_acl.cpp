@@ -374,96 +374,130 @@ Tables build_tables(const Catalogue& catalogue) {
 }
 
 // ---- C++ output -------------------------------------------------------------
+//
+// The tables are written as constant rows (sash/acl/acl_data.hpp), which the
+// compiler lays out as data, with every list of texts written once.
 
-std::string string_list(const std::vector<std::string>& items) {
-  std::string out = "{";
-  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + cpp_string(items[i]);
-  return out + "}";
-}
-
-std::string glob_list(const std::vector<std::string>& items) {
-  std::string out = "{";
-  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + std::string("sash::Glob(") + cpp_string(items[i]) + ")";
-  return out + "}";
-}
-
-std::string json_list(const std::vector<Json>& values) {
-  std::string out = "{";
-  for (std::size_t i = 0; i < values.size(); ++i) out += (i ? ", " : "") + std::string("json(") + cpp_string(values[i].dump()) + ")";
-  return out + "}";
-}
-
-std::string optional_json_list(const std::optional<std::vector<Json>>& values) {
-  return values ? "std::vector<sash::Json>" + json_list(*values) : std::string("std::nullopt");
-}
-
-std::string grant_expression(const GrantSource& g) {
-  const std::string context =
-      g.local ? "sash::ExecutionContext::local()" : "sash::ExecutionContext::remote(" + cpp_string(g.url) + ")";
-  const std::string scope = g.scope_id ? "std::uint64_t{" + std::to_string(*g.scope_id) + "}" : "std::nullopt";
-  return "sash::Grant{" + context + ", " + glob_list(g.windows) + ", " + glob_list(g.webviews) + ", " + scope + "}";
-}
-
-std::string emit_table(const char* name, const std::map<std::string, std::vector<GrantSource>>& table,
-                       std::vector<GrantSource>& distinct) {
-  std::string out;
-  for (const auto& [key, entries] : table) {
-    std::string list = "{";
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      auto found = std::ranges::find(distinct, entries[i]);
-      if (found == distinct.end()) found = distinct.insert(distinct.end(), entries[i]);
-      list += (i ? ", " : "") + std::string("grant") + std::to_string(found - distinct.begin());
+class RowWriter {
+ public:
+  // The name of an array holding these texts, or "{}" for none.
+  std::string texts(const std::vector<std::string>& items) {
+    if (items.empty()) return "{}";
+    auto [it, added] = text_lists_.try_emplace(items, "t" + std::to_string(text_lists_.size()));
+    if (added) {
+      arrays_ += "constexpr std::string_view " + it->second + "[] = {";
+      for (std::size_t i = 0; i < items.size(); ++i) arrays_ += (i ? ", " : "") + cpp_string(items[i]) + "sv";
+      arrays_ += "};\n";
     }
-    out += "  t." + std::string(name) + ".emplace(" + cpp_string(key) + ", std::vector<sash::Grant>" + list + "});\n";
+    return it->second;
   }
-  return out;
+
+  std::string json_texts(const std::vector<Json>& values) {
+    std::vector<std::string> texts;
+    for (const Json& v : values) texts.push_back(v.dump());
+    return this->texts(texts);
+  }
+
+  std::string optional_json_texts(const std::optional<std::vector<Json>>& values) {
+    if (!values) return "std::nullopt";
+    return values->empty() ? "Texts{}" : json_texts(*values);
+  }
+
+  std::string indexes(const std::vector<std::size_t>& items) {
+    const std::string name = "g" + std::to_string(index_lists_++);
+    arrays_ += "constexpr std::uint32_t " + name + "[] = {";
+    for (std::size_t i = 0; i < items.size(); ++i) arrays_ += (i ? ", " : "") + std::to_string(items[i]);
+    arrays_ += "};\n";
+    return name;
+  }
+
+  const std::string& arrays() const { return arrays_; }
+
+ private:
+  std::map<std::vector<std::string>, std::string> text_lists_;
+  std::size_t index_lists_ = 0;
+  std::string arrays_;
+};
+
+// "constexpr Type name[] = {rows};" and the name, or no array and "{}".
+std::string row_array(std::string& out, const char* type, const char* name, const std::vector<std::string>& rows) {
+  if (rows.empty()) return "{}";
+  out += std::string("constexpr ") + type + " " + name + "[] = {\n";
+  for (const std::string& row : rows) out += "    {" + row + "},\n";
+  out += "};\n";
+  return name;
+}
+
+std::vector<std::string> command_rows(const std::map<std::string, std::vector<GrantSource>>& table,
+                                      std::vector<GrantSource>& distinct, RowWriter& lists) {
+  std::vector<std::string> rows;
+  for (const auto& [key, entries] : table) {
+    std::vector<std::size_t> indexes;
+    for (const GrantSource& entry : entries) {
+      auto found = std::ranges::find(distinct, entry);
+      if (found == distinct.end()) found = distinct.insert(distinct.end(), entry);
+      indexes.push_back(static_cast<std::size_t>(found - distinct.begin()));
+    }
+    rows.push_back(cpp_string(key) + "sv, " + lists.indexes(indexes));
+  }
+  return rows;
 }
 
 std::string emit(const Catalogue& catalogue, const Tables& tables) {
-  std::string out =
-      "// Generated by sash-gen acl. Do not edit: change the manifests and capabilities instead.\n"
-      "#include <cstdint>\n#include <optional>\n#include <string_view>\n#include <vector>\n\n"
-      "#include \"sash/acl/acl.hpp\"\n#include \"sash/generated.hpp\"\n\n"
-      "namespace {\n\n"
-      "// Scope values were checked as JSON when this file was generated.\n"
-      "sash::Json json(std::string_view text) { return sash::Json::parse(text); }\n\n"
-      "sash::AclTables build() {\n  sash::AclTables t;\n";
-
+  RowWriter lists;
+  std::vector<std::string> manifests, permissions, sets;
   for (const auto& [key, m] : catalogue.manifests) {
-    out += "  {\n    sash::AreaManifest& m = t.catalogue[" + cpp_string(key) + "];\n";
-    out += "    m.default_set = {\"default\", \"\", " + string_list(m.default_set) + "};\n";
-    for (const auto& [id, p] : m.permissions) {
-      out += "    m.permissions.emplace(" + cpp_string(id) + ", sash::Permission{" + cpp_string(id) + ", " +
-             string_list(p.allow) + ", " + string_list(p.deny) + ", " + optional_json_list(p.scope_allow) + ", " +
-             optional_json_list(p.scope_deny) + "});\n";
-    }
-    for (const auto& [id, s] : m.sets) {
-      out += "    m.sets.emplace(" + cpp_string(id) + ", sash::PermissionGroup{" + cpp_string(id) + ", " +
-             cpp_string(s.description) + ", " + string_list(s.permissions) + "});\n";
-    }
-    out += "  }\n";
+    const std::string manifest = cpp_string(key) + "sv";
+    manifests.push_back(manifest + ", " + lists.texts(m.default_set));
+    for (const auto& [id, p] : m.permissions)
+      permissions.push_back(manifest + ", " + cpp_string(id) + "sv, " + lists.texts(p.allow) + ", " +
+                            lists.texts(p.deny) + ", " + lists.optional_json_texts(p.scope_allow) + ", " +
+                            lists.optional_json_texts(p.scope_deny));
+    for (const auto& [id, set] : m.sets)
+      sets.push_back(manifest + ", " + cpp_string(id) + "sv, " + cpp_string(set.description) + "sv, " +
+                     lists.texts(set.permissions));
   }
 
   std::vector<GrantSource> distinct;
-  const std::string allow = emit_table("allow", tables.allow, distinct);
-  const std::string deny = emit_table("deny", tables.deny, distinct);
-  for (std::size_t i = 0; i < distinct.size(); ++i)
-    out += "  const sash::Grant grant" + std::to_string(i) + " = " + grant_expression(distinct[i]) + ";\n";
-  out += allow + deny;
-  for (const auto& [id, scope] : tables.command_scopes) {
-    out += "  t.command_scopes.emplace(std::uint64_t{" + std::to_string(id) + "}, sash::Scope{" +
-           json_list(scope.first) + ", " + json_list(scope.second) + "});\n";
-  }
-  for (const auto& [area, scope] : tables.area_scopes) {
-    out += "  t.area_scopes.emplace(" + cpp_string(area) + ", sash::Scope{" + json_list(scope.first) + ", " +
-           json_list(scope.second) + "});\n";
-  }
-  out +=
-      "  return t;\n}\n\n}  // namespace\n\n"
-      "const sash::AclTables& sash::generated::acl_tables() {\n"
-      "  static const sash::AclTables tables = build();\n"
-      "  return tables;\n}\n";
-  return out;
+  const std::vector<std::string> allow = command_rows(tables.allow, distinct, lists);
+  const std::vector<std::string> deny = command_rows(tables.deny, distinct, lists);
+  std::vector<std::string> grants;
+  for (const GrantSource& g : distinct)
+    grants.push_back(std::string(g.local ? "true" : "false") + ", " + cpp_string(g.url) + "sv, " +
+                     lists.texts(g.windows) + ", " + lists.texts(g.webviews) + ", " +
+                     (g.scope_id ? "std::uint64_t{" + std::to_string(*g.scope_id) + "}" : std::string("std::nullopt")));
+  std::vector<std::string> command_scopes, area_scopes;
+  for (const auto& [id, scope] : tables.command_scopes)
+    command_scopes.push_back(std::to_string(id) + ", " + lists.json_texts(scope.first) + ", " +
+                             lists.json_texts(scope.second));
+  for (const auto& [area, scope] : tables.area_scopes)
+    area_scopes.push_back(cpp_string(area) + "sv, " + lists.json_texts(scope.first) + ", " +
+                          lists.json_texts(scope.second));
+
+  std::string rows;
+  const std::string fields[] = {
+      row_array(rows, "ManifestRow", "manifests", manifests),
+      row_array(rows, "PermissionRow", "permissions", permissions),
+      row_array(rows, "SetRow", "sets", sets),
+      row_array(rows, "GrantRow", "grants", grants),
+      row_array(rows, "CommandRow", "allow", allow),
+      row_array(rows, "CommandRow", "deny", deny),
+      row_array(rows, "CommandScopeRow", "command_scopes", command_scopes),
+      row_array(rows, "AreaScopeRow", "area_scopes", area_scopes)};
+  std::string all_fields;
+  for (const std::string& field : fields) all_fields += (all_fields.empty() ? "" : ", ") + field;
+
+  return "// Generated by sash-gen acl. Do not edit: change the manifests and capabilities instead.\n"
+         "#include <cstdint>\n#include <optional>\n#include <string_view>\n\n"
+         "#include \"sash/acl/acl_data.hpp\"\n#include \"sash/generated.hpp\"\n\n"
+         "namespace {\n\n"
+         "using namespace std::string_view_literals;\n"
+         "using namespace sash::acl_data;\n\n" +
+         lists.arrays() + "\n" + rows +
+         "\n}  // namespace\n\n"
+         "const sash::AclTables& sash::generated::acl_tables() {\n"
+         "  static const sash::AclTables tables = tables_from_rows({" + all_fields + "});\n"
+         "  return tables;\n}\n";
 }
 
 }  // namespace
