@@ -382,14 +382,9 @@ class RowWriter {
  public:
   // The name of an array holding these texts, or "{}" for none.
   std::string texts(const std::vector<std::string>& items) {
-    if (items.empty()) return "{}";
-    auto [it, added] = text_lists_.try_emplace(items, "t" + std::to_string(text_lists_.size()));
-    if (added) {
-      arrays_ += "constexpr std::string_view " + it->second + "[] = {";
-      for (std::size_t i = 0; i < items.size(); ++i) arrays_ += (i ? ", " : "") + cpp_string(items[i]) + "sv";
-      arrays_ += "};\n";
-    }
-    return it->second;
+    std::vector<std::string> literals;
+    for (const std::string& item : items) literals.push_back(cpp_string(item) + "sv");
+    return array("std::string_view", std::move(literals));
   }
 
   std::string json_texts(const std::vector<Json>& values) {
@@ -404,18 +399,28 @@ class RowWriter {
   }
 
   std::string indexes(const std::vector<std::size_t>& items) {
-    const std::string name = "g" + std::to_string(index_lists_++);
-    arrays_ += "constexpr std::uint32_t " + name + "[] = {";
-    for (std::size_t i = 0; i < items.size(); ++i) arrays_ += (i ? ", " : "") + std::to_string(items[i]);
-    arrays_ += "};\n";
-    return name;
+    std::vector<std::string> literals;
+    for (std::size_t item : items) literals.push_back(std::to_string(item));
+    return array("std::uint32_t", std::move(literals));
   }
 
   const std::string& arrays() const { return arrays_; }
 
  private:
-  std::map<std::vector<std::string>, std::string> text_lists_;
-  std::size_t index_lists_ = 0;
+  // Each distinct list of one element type becomes one array.
+  std::string array(const std::string& type, std::vector<std::string> literals) {
+    if (literals.empty()) return "{}";
+    auto [it, added] = names_.try_emplace({type, std::move(literals)}, "a" + std::to_string(names_.size()));
+    if (added) {
+      arrays_ += "constexpr " + type + " " + it->second + "[] = {";
+      const std::vector<std::string>& items = it->first.second;
+      for (std::size_t i = 0; i < items.size(); ++i) arrays_ += (i ? ", " : "") + items[i];
+      arrays_ += "};\n";
+    }
+    return it->second;
+  }
+
+  std::map<std::pair<std::string, std::vector<std::string>>, std::string> names_;
   std::string arrays_;
 };
 

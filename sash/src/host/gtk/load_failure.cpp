@@ -4,9 +4,10 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 
 #include "sash/util/glib_ptr.hpp"
+#include "stderr_line.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -103,9 +104,8 @@ class LoadFailurePage {
     ++failures_;
     build(words_for(error), error->message);
     const guint wait = std::min(kFirstRetrySeconds << std::min(failures_ - 1, 5u), kLongestRetrySeconds);
-    std::fprintf(stderr, "[sash] could not load %s (%s); trying again in %u s\n", address_.c_str(), error->message,
-                 wait);
-    std::fflush(stderr);
+    stderr_line("[sash] could not load " + address_ + " (" + error->message + "); trying again in " +
+                std::to_string(wait) + " s");
     stop_timer();
     timer_ = g_timeout_add_seconds(wait, +[](gpointer data) -> gboolean {
       auto* self = static_cast<LoadFailurePage*>(data);

@@ -62,7 +62,7 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const std::string& product
     } else if (flock(self->lock_, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EWOULDBLOCK) {
         stderr_line(product_name + " is already running with the profile folder " + profile->string() +
-             "; this copy ends so that the two do not overwrite each other's data.");
+                    "; this copy ends so that the two do not overwrite each other's data.");
         return nullptr;
       }
       stderr_line("[sash] cannot lock " + path.string() + ": " + std::strerror(errno));

@@ -75,7 +75,7 @@ void terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, g
   if (soon_again) {
     recovery->showing_error = true;
     stderr_line("[sash] the web process " + std::string(reason_text(reason)) +
-         " again within a minute; showing an error page instead of reloading " + address);
+                " again within a minute; showing an error page instead of reloading " + address);
     const std::string html = error_page(address, reason_text(reason));
     // No base address: the error page must not pass for the application's origin.
     webkit_web_view_load_alternate_html(view, html.c_str(), kErrorPageAddress, nullptr);

@@ -86,7 +86,8 @@ class PageChannel {
 
   void closed(const std::string& why, bool fault) {
     state_ = State::none;
-    if (fault) stderr_line("[sash] the direct channel of this page closed (" + why + "); its calls go as messages from now on");
+    if (fault)
+      stderr_line("[sash] the direct channel of this page closed (" + why + "); its calls go as messages from now on");
     // Calls it carried are told there is no answer, as when their view goes.
     auto waiting = std::move(pending_);
     for (auto& [id, call] : waiting) settle(*call, nullptr);
