@@ -66,33 +66,38 @@ TEST(Security, TheHostedPageIsRefusedEveryGrantedBuiltInCommandAndASampleOfTheOt
   EXPECT_EQ(shell->stderr_text(), "");
 }
 
-// The application's own page calls greet and then follows a plain link to a
-// page of another host (localhost is not 127.0.0.1, the configured window's
-// host): that page still has the bridge, and its call is refused as a
-// built-in command without a grant would be.
-TEST(Security, ApplicationCommandsAnswerTheConfiguredHostAndRefuseAnotherSite) {
+// The application's own page calls greet and then follows plain links to a
+// page on the same host but another port (another origin, often another
+// service), and from there to another host (localhost is not 127.0.0.1, the
+// configured window's host). Those pages still have the bridge, and their
+// calls are refused as a built-in command without a grant would be.
+TEST(Security, ApplicationCommandsAnswerTheConfiguredOriginAndRefuseAnotherPortAndAnotherHost) {
   Display display;
-  PageServer server;
+  PageServer server, other_port;
   const std::string port = server.origin().substr(server.origin().rfind(':') + 1);
-  const std::string greet_and_report = R"(
-    callAll([['greet', {name: 'Ada'}], ['no_such_command', {}]]).then(r => report(location.hostname, r)))";
-  server.page("/vornaset", hosted_page(greet_and_report + R"(.then(() => {
-      const link = document.createElement('a');
-      link.href = 'http://localhost:)" + port + R"(/elsewhere';
-      document.documentElement.append(link);
-      link.click();
-    });)"));
-  server.page("/elsewhere", hosted_page(greet_and_report + ";"));
+  const auto greet_then_follow = [](const std::string& next) {
+    return R"(callAll([['greet', {name: 'Ada'}], ['no_such_command', {}]]).then(r => report(location.host, r)))" +
+           (next.empty() ? std::string(";") : ".then(() => { const link = document.createElement('a'); link.href = '" +
+                                                  next + "'; document.documentElement.append(link); link.click(); });");
+  };
+  server.page("/vornaset", hosted_page(greet_then_follow(other_port.url("/elsewhere"))));
+  other_port.page("/elsewhere", hosted_page(greet_then_follow("http://localhost:" + port + "/elsewhere")));
+  server.page("/elsewhere", hosted_page(greet_then_follow("")));
   TempDir profile;
   auto shell = start_shell(&display, {server.url("/vornaset"), profile.path()});
-  auto own = server.next_report("127.0.0.1");
+  auto own = server.next_report("127.0.0.1:" + port);
   ASSERT_TRUE(own) << shell->stderr_text();
   EXPECT_EQ(*own, json::array({{{"ok", true}, {"value", "Hello, Ada! You've been greeted from C++!"}},
                                {{"ok", false}, {"value", "Command no_such_command not found"}}}));
-  auto foreign = server.next_report("localhost");
-  ASSERT_TRUE(foreign) << shell->stderr_text();
-  EXPECT_EQ(*foreign, json::array({{{"ok", false}, {"value", "Command greet not allowed by ACL"}},
-                                   {{"ok", false}, {"value", "Command no_such_command not allowed by ACL"}}}));
+  const json refused = json::array({{{"ok", false}, {"value", "Command greet not allowed by ACL"}},
+                                    {{"ok", false}, {"value", "Command no_such_command not allowed by ACL"}}});
+  const std::string other = other_port.origin().substr(std::string("http://").size());
+  auto another_port = other_port.next_report(other);
+  ASSERT_TRUE(another_port) << shell->stderr_text();
+  EXPECT_EQ(*another_port, refused);
+  auto another_host = server.next_report("localhost:" + port);
+  ASSERT_TRUE(another_host) << shell->stderr_text();
+  EXPECT_EQ(*another_host, refused);
   EXPECT_EQ(shell->stderr_text(), "");
 }
 

@@ -318,7 +318,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> lines;
   sash::CommandDispatcher dispatcher(std::string(kRunKey), permissions, *registry, app_commands,
                                      sash::PrivateOrigin{"sash", "localhost"},
-                                     sash::AppCommandCallers({"app.vornaset.com"}, {}),
+                                     sash::AppCommandCallers(sash::AppOrigins({"http://app.vornaset.com", "https://app.vornaset.com"}), {}),
                                      [&](std::string_view line) { lines.emplace_back(line); });
   std::vector<Reply> replies;
   dispatcher.dispatch(std::move(call), sash::CallSource{window, webview},

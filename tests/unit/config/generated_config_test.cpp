@@ -34,13 +34,16 @@ TEST(GeneratedConfig, TheDefaultAddressIsTheMakersPlainHttpServer) {
   EXPECT_EQ(url.fragment(), std::nullopt);
 }
 
-TEST(GeneratedConfig, TheHostedApplicationKeepsItsCommandsOverHttpAndHttps) {
+TEST(GeneratedConfig, TheHostedApplicationKeepsItsCommandsOnItsOriginAndItsHttpsForm) {
   const auto callers = AppCommandCallers::from_config(generated::config()->app);
   auto page = Url::parse(HOSTED_URL).value();
   EXPECT_TRUE(callers.allows(page)) << page.href();
-  const std::string other_scheme = page.scheme() == "http" ? "https" : "http";
-  auto switched = Url::parse(other_scheme + page.href().substr(page.scheme().size())).value();
-  EXPECT_TRUE(callers.allows(switched)) << switched.href();
+  if (page.scheme() == "http" && !page.port()) {
+    auto secure = Url::parse("https://" + std::string(page.host()) + "/").value();
+    EXPECT_TRUE(callers.allows(secure)) << secure.href();
+  }
+  auto other_port = Url::parse(std::string(page.scheme()) + "://" + std::string(page.host()) + ":47999/").value();
+  EXPECT_FALSE(callers.allows(other_port)) << other_port.href();
   EXPECT_FALSE(callers.allows(Url::parse("https://example.com/").value()));
 }
 

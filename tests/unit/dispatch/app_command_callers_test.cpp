@@ -17,23 +17,33 @@ sash::WindowConfig window_at(const char* address) {
   return window;
 }
 
-TEST(AppCommandCallers, HostsOfWindowAddressesAndListedOriginsOnly) {
+TEST(AppCommandCallers, OriginsOfWindowAddressesAndListedOriginsOnly) {
   sash::AppConfig app;
-  for (const char* address : {"http://app.example.com/start", "https://127.0.0.1:9000/", "index.html",
-                              "custom://other.example/"})
+  for (const char* address : {"http://app.example.com/start", "https://127.0.0.1:9000/", "http://other.test:8080/",
+                              "index.html", "custom://other.example/"})
     app.windows.push_back(window_at(address));
   app.command_origins = {"https://partner.example", "http://localhost:8080"};
   const auto callers = sash::AppCommandCallers::from_config(app);
 
   const std::pair<const char*, bool> cases[] = {
       {"http://app.example.com/start", true},
+      {"http://APP.example.com:80/other", true},
       {"https://app.example.com/elsewhere?q#f", true},  // a redirect to https keeps the commands
-      {"http://app.example.com:8443/", true},
-      {"http://APP.example.com/", true},
-      {"http://127.0.0.1:1234/", true},
+      {"https://app.example.com:443/", true},
+      {"https://127.0.0.1:9000/any", true},
+      {"http://other.test:8080/", true},
       {"https://partner.example/any/path", true},
       {"https://partner.example:443/", true},
       {"http://localhost:8080/", true},
+      // Another port is another origin, often another service on the same host.
+      {"http://app.example.com:8443/", false},
+      {"https://app.example.com:8443/", false},
+      {"http://127.0.0.1:1234/", false},
+      {"http://127.0.0.1:9000/", false},  // the https address has no http form
+      {"https://127.0.0.1/", false},
+      {"https://other.test:8080/", false},  // the https form is only for http's default port
+      {"https://other.test/", false},
+      {"http://other.test/", false},
       // Not the same host, or not the listed origin exactly.
       {"http://example.com/", false},
       {"http://evil.app.example.com/", false},

@@ -32,7 +32,7 @@ struct Rig {
   explicit Rig(sash::AclTables tables, sash::CommandHandler commands = nullptr)
       : permissions(std::move(tables)),
         dispatcher("key", permissions, registry, std::move(commands), sash::PrivateOrigin{"sash", "localhost"},
-                   sash::AppCommandCallers({"app.test"}, {"https://partner.test:8443"}),
+                   sash::AppCommandCallers(sash::AppOrigins({"http://app.test", "https://app.test"}), {"https://partner.test:8443"}),
                    [this](std::string_view line) { lines.emplace_back(line); }) {
     registry.add(std::make_unique<Echo>());
   }

@@ -91,7 +91,8 @@ class DispatchTest : public testing::Test {
       registry_.add(std::move(area));
     dispatcher_ = std::make_unique<sash::CommandDispatcher>(
         kRunKey, permissions_, registry_, vornaset::command_table, sash::PrivateOrigin{"sash", "localhost"},
-        sash::AppCommandCallers({"app.vornaset.com"}, {}),  // the host of Vornaset's window address
+        // The origins of Vornaset's window address, http://app.vornaset.com/vornaset.
+        sash::AppCommandCallers(sash::AppOrigins({"http://app.vornaset.com", "https://app.vornaset.com"}), {}),
         [this](std::string_view line) { error_lines_.emplace_back(line); });
   }
 
@@ -155,12 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
         Row{kLocal, "main", "greet", R"({"name": "Ada"})", true, R"("Hello, Ada! You've been greeted from C++!")"},
         Row{kHosted, "main", "greet", R"({"name": "Ada"})", true, R"("Hello, Ada! You've been greeted from C++!")"},
         Row{kHosted, "other", "greet", R"({"name": ""})", true, R"("Hello, ! You've been greeted from C++!")"},
-        // The hosted application's host over https and on another port too; any other remote page is refused
-        // as for a built-in command, whether the command exists or not.
+        // The hosted application's origin over https too; any other remote page, on another port of the same
+        // host included, is refused as for a built-in command, whether the command exists or not.
         Row{"https://app.vornaset.com/vornaset", "main", "greet", R"({"name": "Ada"})", true,
             R"("Hello, Ada! You've been greeted from C++!")"},
-        Row{"http://app.vornaset.com:8080/x", "main", "greet", R"({"name": "Ada"})", true,
-            R"("Hello, Ada! You've been greeted from C++!")"},
+        Row{"http://app.vornaset.com:8080/x", "main", "greet", R"({"name": "Ada"})", false,
+            "Command greet not allowed by ACL"},
         Row{"https://example.com/", "main", "greet", R"({"name": "Ada"})", false, "Command greet not allowed by ACL"},
         Row{"http://vornaset.com/", "main", "greet", R"({"name": "Ada"})", false, "Command greet not allowed by ACL"},
         Row{"http://evil.app.vornaset.com/", "main", "greet", R"({"name": "Ada"})", false,

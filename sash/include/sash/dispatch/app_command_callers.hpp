@@ -8,6 +8,7 @@
 #include <string>
 
 #include "sash/config/config.hpp"
+#include "sash/dispatch/app_origins.hpp"
 #include "sash/util/url.hpp"
 
 namespace sash {
@@ -15,23 +16,20 @@ namespace sash {
 class AppCommandCallers {
  public:
   AppCommandCallers() = default;  // no remote page at all
-  // `hosts`: serialised hosts whose pages may call over http or https, any
-  // port. `origins`: serialised origins ("https://example.com:8443") allowed
-  // besides.
-  AppCommandCallers(std::set<std::string> hosts, std::set<std::string> origins)
-      : hosts_(std::move(hosts)), origins_(std::move(origins)) {}
+  // `listed`: serialised origins ("https://example.com:8443") allowed besides
+  // the application's own.
+  AppCommandCallers(AppOrigins own, std::set<std::string> listed) : own_(std::move(own)), listed_(std::move(listed)) {}
 
-  // The hosts of the configured windows' http and https addresses (so the
-  // application's site keeps its commands after a redirect to https), and the
-  // origins the configuration lists in app.security.commandOrigins.
+  // The application's own origins and those the configuration lists in
+  // app.security.commandOrigins.
   static AppCommandCallers from_config(const AppConfig& app);
 
   // Whether a remote page (not the private origin) may call them.
   bool allows(const Url& page) const;
 
  private:
-  std::set<std::string> hosts_;
-  std::set<std::string> origins_;
+  AppOrigins own_;
+  std::set<std::string> listed_;
 };
 
 }  // namespace sash
