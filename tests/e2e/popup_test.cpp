@@ -80,7 +80,8 @@ TEST(Popup, PostsItsResultBackToItsOpenerAndClosesItself) {
   ASSERT_TRUE(thanked) << shell->stderr_text();
   EXPECT_EQ(*thanked, json({{"data", "thanks"}, {"origin", app.origin()}}));
   ASSERT_TRUE(app.next_report("signin-closed")) << shell->stderr_text();
-  EXPECT_TRUE(wait_until_gone(display, "Sign in"));
+  const std::string provider_site = provider.origin().substr(std::string("http://").size());
+  EXPECT_TRUE(wait_until_gone(display, provider_site + " – Sign in"));
   EXPECT_TRUE(shell->running()) << "a popup's closing must not end the program";
 
   auto empty = app.next_report("empty");
@@ -89,10 +90,13 @@ TEST(Popup, PostsItsResultBackToItsOpenerAndClosesItself) {
   auto preview = provider.next_report("preview");
   ASSERT_TRUE(preview) << shell->stderr_text();
   EXPECT_EQ(*preview, json({{"opener", true}, {"width", 300}, {"height", 200}, {"href", provider.url("/preview")}}));
-  auto preview_window = wait_for_window(display, "Print preview");
+  // Its title names its site first; the window holds the bar that names it
+  // too above the page's 300 by 200.
+  auto preview_window = wait_for_window(display, provider_site + " – Print preview");
   ASSERT_TRUE(preview_window) << display.tool("xwininfo -root -tree");
   EXPECT_EQ(preview_window->width, 300);
-  EXPECT_EQ(preview_window->height, 200);
+  EXPECT_GT(preview_window->height, 200);
+  EXPECT_LT(preview_window->height, 260);
 
   // The main window is the application: closing it ends the program, with
   // the preview still open.
@@ -127,7 +131,7 @@ TEST(Popup, AFormWithANewWindowTargetPostsItsBody) {
   // A new-window target implies "noopener" for forms and links, as in any browser.
   EXPECT_EQ(*submitted, json({{"opener", false}, {"bridge", "undefined"}}));
   // The form asked for no size: the window gets a browser's, not the engine's floor of 100 by 100.
-  const auto window = wait_for_window(display, "Submitted");
+  const auto window = wait_for_window(display, app.origin().substr(std::string("http://").size()) + " – Submitted");
   ASSERT_TRUE(window);
   EXPECT_GE(window->width, 400);
   EXPECT_GE(window->height, 300);

@@ -193,7 +193,7 @@ TEST(MainWindow, APageOpensAPlainEngineWindowWhoseClosingKeepsTheProgram) {
 
   // The popup closed itself; the program goes on until its own window is closed.
   ASSERT_TRUE(server.next_report("popup-closed")) << shell->stderr_text();
-  EXPECT_TRUE(eventually([&] { return !find_window(display, "Popup"); }));
+  EXPECT_TRUE(eventually([&] { return !find_window(display, server.origin().substr(7) + " – Popup"); }));
   EXPECT_TRUE(shell->running());
   display.tool("wmctrl -c Vornaset");
   EXPECT_EQ(shell->wait(30s), 0) << shell->stderr_text();

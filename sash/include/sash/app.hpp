@@ -69,10 +69,12 @@ class App : public WebViewServices {
                           const Url& page, std::function<void(std::string answer)> answer) override;
   bool allow_navigation(const CallSource& view, std::string_view address) override;
   void page_load(const CallSource& view, const Url& url, bool finished) override;
+  bool is_app_page(const Url& page) override;
   WindowEventSink& window_events() override;
 
  private:
   Context context_;
+  AppOrigins app_origins_;
   std::string invoke_key_;
   std::unique_ptr<AppCore> core_;
 };

@@ -6,6 +6,7 @@
 #include "unparsed_address.hpp"
 #include "sash/app/fatal.hpp"
 #include "sash/assets/asset_handler.hpp"
+#include "sash/assets/private_origin.hpp"
 #include "sash/bridge/endpoint.hpp"
 #include "sash/bridge/posted_message.hpp"
 #include "sash/bridge/posted_message_reply.hpp"
@@ -37,6 +38,7 @@ Builder& Builder::invoke_handler(CommandHandler handler) {
 
 App::App(Builder builder, Context context)
     : context_(std::move(context)),
+      app_origins_(AppOrigins::from_config(context_.config.app)),
       invoke_key_(builder.invoke_key_),
       core_(std::make_unique<AppCore>(context_, invoke_key_, std::move(builder.plugins_),
                                       std::move(builder.commands_))) {}
@@ -148,5 +150,10 @@ bool App::allow_navigation(const CallSource&, std::string_view address) {
 }
 
 void App::page_load(const CallSource&, const Url&, bool) {}  // no page-load hook is installed
+
+bool App::is_app_page(const Url& page) {
+  const PrivateOrigin local{std::string(kPrivateProtocol), "localhost"};
+  return classify_caller(page, local).kind == CallingContext::Kind::local || app_origins_.contains(page);
+}
 
 }  // namespace sash

@@ -99,5 +99,24 @@ TEST(AppNavigation, QuotesALongOrControlFilledAddressShortened) {
   EXPECT_NE(err.find("(forbidden character in host)"), std::string::npos) << err;
 }
 
+// The origin bar's question: which top documents are the application.
+TEST(AppPages, LocalPagesAndTheWindowAddressesOriginsAreTheApplicationsOwn) {
+  App app = make_app();
+  const Url hosted = app.context().config.app.windows.at(0).url.url;
+  const std::string origin = hosted.origin();
+  const std::pair<std::string, bool> cases[] = {
+      {"sash://localhost/index.html", true},
+      {hosted.href(), true},
+      {origin + "/any/other/page?q#f", true},
+      {std::string(hosted.scheme()) + "://" + std::string(hosted.host()) + ":47999/", false},
+      {"sash://elsewhere/index.html", false},
+      {"https://example.com/", false},
+      {"about:blank", false},
+      {"data:text/html,hi", false},
+  };
+  for (const auto& [page, own] : cases) EXPECT_EQ(app.is_app_page(Url::parse(page).value()), own) << page;
+  EXPECT_FALSE(app.is_app_page(Url()));
+}
+
 }  // namespace
 }  // namespace sash

@@ -63,6 +63,10 @@ class WebViewServices {
   // address that does not parse is refused.
   virtual bool allow_navigation(const CallSource& view, std::string_view address) = 0;
   virtual void page_load(const CallSource& view, const Url& url, bool finished) = 0;
+  // Whether a top document at `page` is the application's own: a local page
+  // (the private origin) or one of a configured window address's origins.
+  // Any other is another site, and the host shows the user whose it is.
+  virtual bool is_app_page(const Url& page) = 0;
   // Where the host reports what happens to windows and views.
   virtual WindowEventSink& window_events() = 0;
 };

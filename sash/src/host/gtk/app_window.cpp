@@ -6,6 +6,7 @@
 #include "browser_keys.hpp"
 #include "gtk_host.hpp"
 #include "load_failure.hpp"
+#include "origin_bar.hpp"
 #include "page_guard.hpp"
 #include "sash/browser/browser_args.hpp"
 #include "sash/browser/window_placement.hpp"
@@ -58,12 +59,13 @@ Result<std::unique_ptr<AppWindow>> AppWindow::create(GtkHost& host, WebEngine& e
   std::unique_ptr<AppWindow> window(new AppWindow(host, entry));
   auto address = host.services().first_address(entry);
   if (!address) return Error{address.error()};
+  window->first_address_ = *address;
   window->window_origin_ = host.services().window_origin(entry);
   if (auto built = window->build_window(default_icon); !built) return Error{built.error()};
   if (auto built = window->build_view(engine); !built) return Error{built.error()};
   if (entry.visible) gtk_widget_show_all(GTK_WIDGET(window->window_));
   if (entry.focus) gtk_widget_grab_focus(GTK_WIDGET(window->view_));
-  webkit_web_view_load_uri(window->view_, address->c_str());
+  webkit_web_view_load_uri(window->view_, window->first_address_.c_str());
   return window;
 }
 
@@ -177,6 +179,10 @@ Result<void> AppWindow::build_view(WebEngine& engine) {
   layout_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_container_add(GTK_CONTAINER(window_), layout_);
   add_view_with_browser_keys(window_, GTK_BOX(layout_), view_);
+  WebViewServices& services = host_.services();
+  OriginBar::attach(GTK_BOX(layout_), view_,
+                    {[&services](const Url& page) { return services.is_app_page(page); }, "Back to " + entry_.title,
+                     [view = view_, address = first_address_] { webkit_web_view_load_uri(view, address.c_str()); }});
   // First, so it hears the view close before the view is gone.
   events_ = std::make_unique<WindowEventWatch>(*this);
   connect_view_signals();

@@ -55,6 +55,7 @@ class AppWindow {
 
   GtkHost& host_;
   WindowConfig entry_;
+  std::string first_address_;  // the application's address in this window
   std::string window_origin_;
   GtkWindow* window_ = nullptr;         // owned by GTK's toplevel list until destroyed
   WebKitWebView* view_ = nullptr;       // owned by window_ while it is its child

@@ -1,6 +1,7 @@
 #include "popup_window.hpp"
 
 #include "desktop_handoff.hpp"
+#include "origin_bar.hpp"
 #include "sash/browser/popup_placement.hpp"
 #include "unload_checks.hpp"
 
@@ -8,6 +9,7 @@ namespace sash::gtk {
 namespace {
 
 constexpr const char* kOpenerArea = "sash-opener-work-area";
+constexpr const char* kOriginBar = "sash-origin-bar";
 
 // The work area of the monitor the opener's window is on, in GTK's pixels.
 PhysicalRect opener_work_area(WebKitWebView* opener) {
@@ -26,17 +28,17 @@ void show_when_ready(WebKitWebView* view, gpointer window) {
   GdkRectangle asked{};
   webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &asked);
   const auto* area = static_cast<PhysicalRect*>(g_object_get_data(G_OBJECT(window), kOpenerArea));
-  // The size a page asks for is the size of its content, which fills the window.
-  const auto placed = place_popup({asked.x, asked.y, asked.width, asked.height}, area ? *area : PhysicalRect{});
+  // The size a page asks for is the size of its content, which fills the
+  // window below the bar that names its site.
+  int bar_height = 0;
+  if (auto* bar = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), kOriginBar)))
+    gtk_widget_get_preferred_height(bar, nullptr, &bar_height);
+  auto placed = place_popup({asked.x, asked.y, asked.width, asked.height}, area ? *area : PhysicalRect{});
+  placed.height += bar_height;
   gtk_window_set_default_size(GTK_WINDOW(window), static_cast<int>(placed.width), static_cast<int>(placed.height));
   if (placed.position)
     gtk_window_move(GTK_WINDOW(window), static_cast<int>(placed.position->x), static_cast<int>(placed.position->y));
   gtk_widget_show_all(GTK_WIDGET(window));
-}
-
-void follow_title(GObject* view, GParamSpec*, gpointer window) {
-  const char* title = webkit_web_view_get_title(WEBKIT_WEB_VIEW(view));
-  gtk_window_set_title(GTK_WINDOW(window), title ? title : "");
 }
 
 // The page closed itself (or its opener closed it): the whole window goes.
@@ -60,11 +62,16 @@ GtkWidget* open_popup_window(WebKitWebView* opener) {
   // stay inert in it, since the engine's page is not an application view's.
   GtkWidget* view = webkit_web_view_new_with_related_view(opener);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // GTK's toplevel list owns it until destroyed
-  gtk_container_add(GTK_CONTAINER(window), view);
+  GtkWidget* layout = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(window), layout);
+  gtk_box_pack_end(GTK_BOX(layout), view, TRUE, TRUE, 0);
+  // A window a page opened is never the application's: it always names its
+  // site, in the bar and first in its title (a sign-in page is typed into).
+  GtkWidget* bar = OriginBar::attach(GTK_BOX(layout), WEBKIT_WEB_VIEW(view), {nullptr, "", nullptr, GTK_WINDOW(window)});
+  g_object_set_data(G_OBJECT(window), kOriginBar, bar);
   g_object_set_data_full(G_OBJECT(window), kOpenerArea, new PhysicalRect(opener_work_area(opener)),
                          [](gpointer area) { delete static_cast<PhysicalRect*>(area); });
   g_signal_connect(view, "ready-to-show", G_CALLBACK(show_when_ready), window);
-  g_signal_connect(view, "notify::title", G_CALLBACK(follow_title), window);
   g_signal_connect(view, "close", G_CALLBACK(close_window), window);
   g_signal_connect(view, "create", G_CALLBACK(open_nested), nullptr);
   g_signal_connect(window, "delete-event", G_CALLBACK(ask_page), view);

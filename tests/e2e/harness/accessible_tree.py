@@ -1,0 +1,52 @@
+#!/usr/bin/python3
+"""What a screen reader sees of one program, through the accessibility bus.
+
+  accessible_tree.py dump <pid>          one line per node: depth, role, name, showing (1 or 0), tab-separated
+  accessible_tree.py press <pid> <name>  presses the showing button named <name>; exit status 1 when none is
+
+The bus is the one DBUS_SESSION_BUS_ADDRESS names (the test's own).
+"""
+import sys
+
+import pyatspi
+
+
+def program(pid):
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def nodes(node, depth=0):
+    yield depth, node
+    for child in node:
+        if child is not None:
+            yield from nodes(child, depth + 1)
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def main():
+    command, pid = sys.argv[1], int(sys.argv[2])
+    app = program(pid)
+    if app is None:
+        return 2
+    if command == "dump":
+        for depth, node in nodes(app):
+            name = (node.name or "").replace("\t", " ").replace("\n", " ")
+            print(f"{depth}\t{node.getRoleName()}\t{name}\t{1 if showing(node) else 0}")
+        return 0
+    if command == "press":
+        for _, node in nodes(app):
+            if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == sys.argv[3] and showing(node):
+                node.queryAction().doAction(0)
+                return 0
+        return 1
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main())
