@@ -11,8 +11,10 @@
 #include <sstream>
 #include <thread>
 
+#include "harness/accessibility.hpp"
 #include "harness/display.hpp"
 #include "harness/page_server.hpp"
+#include "harness/session_bus.hpp"
 #include "harness/shell.hpp"
 #include "harness/wait.hpp"
 
@@ -496,14 +498,18 @@ TEST(ScriptReplies, AWebProcessThatDiesMidCallLeavesNoCallStuckOrAnsweredTwice) 
     window.__SASH__.core.invoke('greet', {name: 'page'}).then(v => report('loaded', v));
   </script>)");
   TempDir profile;
+  SessionBus bus;
+  AccessibilityBus accessibility(bus);
   ShellOptions options{server.url("/vornaset"), profile.path()};
   options.extra_args = {"--held-calls", "yes", "--transport", "scriptMessageReply"};
+  options.session_bus = bus.address();
   auto shell = start_shell(&display, options);
+  const AccessibleTree tree(bus, shell->pid());
   ASSERT_TRUE(server.next_report("loaded")) << shell->stderr_text();
 
-  std::set<pid_t> first;
-  ASSERT_TRUE(eventually([&] { return !(first = web_processes(shell->pid())).empty(); }));
-  for (const pid_t pid : first) ::kill(pid, SIGKILL);
+  kill_web_processes(shell->pid());
+  ASSERT_TRUE(eventually([&] { return tree.shows("push button", "Reload"); }, 30s)) << shell->stderr_text();
+  ASSERT_TRUE(tree.press("Reload"));
   auto reloaded = server.next_report("loaded");
   ASSERT_TRUE(reloaded) << shell->stderr_text();
   EXPECT_EQ(*reloaded, "Hello, page! You've been greeted from C++!");
@@ -519,7 +525,7 @@ TEST(ScriptReplies, AWebProcessThatDiesMidCallLeavesNoCallStuckOrAnsweredTwice) 
   EXPECT_TRUE(shell->running());
   // The channel of the dead process closed without a fault of its own.
   const std::string err = shell->stderr_text();
-  EXPECT_NE(err.find("[sash] the web process crashed; reloading"), std::string::npos) << err;
+  EXPECT_NE(err.find("[sash] the web process crashed while showing"), std::string::npos) << err;
   EXPECT_EQ(err.find("direct channel"), std::string::npos) << err;
 }
 

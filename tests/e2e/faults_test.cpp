@@ -12,9 +12,12 @@
 #include <set>
 #include <thread>
 
+#include "harness/accessibility.hpp"
 #include "harness/display.hpp"
 #include "harness/page_server.hpp"
+#include "harness/session_bus.hpp"
 #include "harness/shell.hpp"
+#include "harness/tls_listener.hpp"
 #include "harness/wait.hpp"
 #include "harness/window_driver.hpp"
 
@@ -139,42 +142,122 @@ TEST(Faults, TheServerGoingAwayAndComingBackLeavesTheBridgeWorkingAndTheAppReach
   EXPECT_TRUE(shell->running());
 }
 
-TEST(Faults, AKilledWebProcessIsReloadedOnceAndASecondDeathSoonAfterShowsAnError) {
-  Display display;
+// The window says the page stopped and that unsaved typing is lost, and
+// loads nothing until the user asks: with the Reload button the first time,
+// with F5 after a second death within a minute, which the notice names.
+TEST(Faults, AKilledWebProcessShowsWhatHappenedAndReloadsOnlyWhenTheUserAsks) {
+  Display display(/*with_window_manager=*/true);
+  SessionBus bus;
+  AccessibilityBus accessibility(bus);
   PageServer server;
   server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
     window.__SASH__.core.invoke('greet', {name: 'page'}).then(v => report('loaded', v));
   </script>)");
   TempDir profile;
-  auto shell = start_shell(&display, {server.url("/vornaset"), profile.path()});
+  ShellOptions options{server.url("/vornaset"), profile.path()};
+  options.session_bus = bus.address();
+  auto shell = start_shell(&display, options);
+  const AccessibleTree tree(bus, shell->pid());
   ASSERT_TRUE(server.next_report("loaded")) << shell->stderr_text();
+  ASSERT_TRUE(server.next_report("request /vornaset"));
 
-  std::set<pid_t> first;
-  ASSERT_TRUE(eventually([&] { return !(first = web_processes(shell->pid())).empty(); }));
-  for (const pid_t pid : first) ::kill(pid, SIGKILL);
-  // The view is not left blank: the page comes back with a working bridge.
-  auto reloaded = server.next_report("loaded");
-  ASSERT_TRUE(reloaded) << shell->stderr_text();
-  EXPECT_EQ(*reloaded, "Hello, page! You've been greeted from C++!");
-  EXPECT_NE(shell->stderr_text().find("[sash] the web process crashed; reloading " + server.url("/vornaset")),
+  const auto notice_shown = [&] {
+    return eventually([&] { return tree.shows("label", "The page stopped unexpectedly"); }, 30s);
+  };
+  kill_web_processes(shell->pid());
+  ASSERT_TRUE(notice_shown()) << "labels: " << testing::PrintToString(tree.names("label")) << shell->stderr_text();
+  EXPECT_TRUE(tree.shows("label", "Anything typed on the page and not yet saved is lost."));
+  EXPECT_TRUE(tree.shows("label", server.url("/vornaset")));
+  EXPECT_NE(shell->stderr_text().find("[sash] the web process crashed while showing " + server.url("/vornaset") +
+                                      "; it is reloaded when the user asks"),
             std::string::npos)
       << shell->stderr_text();
 
-  std::set<pid_t> second;
-  ASSERT_TRUE(eventually([&] {
-    second = web_processes(shell->pid());
-    for (const pid_t pid : first) second.erase(pid);
-    return !second.empty();
-  }));
-  for (const pid_t pid : second) ::kill(pid, SIGKILL);
-  const std::string error_line = "again within a minute; showing an error page instead of reloading";
-  ASSERT_TRUE(eventually([&] { return shell->stderr_text().find(error_line) != std::string::npos; }))
-      << shell->stderr_text();
-  // The error page is shown, not the application: no third load, no loop.
-  EXPECT_FALSE(server.next_report("loaded", 3s));
+  ASSERT_TRUE(tree.press("Reload"));
+  auto reloaded = server.next_report("loaded");
+  ASSERT_TRUE(reloaded) << shell->stderr_text();
+  EXPECT_EQ(*reloaded, "Hello, page! You've been greeted from C++!");
+  // Exactly one request since the death: the user's. A reload of the
+  // program's own would have come first, before the notice.
+  ASSERT_TRUE(server.next_report("request /vornaset"));
+  EXPECT_FALSE(server.next_report("request /vornaset", 0ms)) << "the page was loaded behind the user's back";
+  EXPECT_TRUE(eventually([&] { return !tree.shows("label", "The page stopped unexpectedly"); }, 30s));
+
+  kill_web_processes(shell->pid());
+  ASSERT_TRUE(notice_shown()) << shell->stderr_text();
+  EXPECT_TRUE(tree.shows("label", "It stopped again within a minute of loading. If it keeps stopping, close other "
+                                  "programs and reload."));
+  auto window = WindowDriver::find(display, "Vornaset");
+  ASSERT_TRUE(window);
+  window->activate();
+  window->keys("F5");
+  auto again = server.next_report("loaded");
+  ASSERT_TRUE(again) << shell->stderr_text();
+  EXPECT_EQ(*again, "Hello, page! You've been greeted from C++!");
+  ASSERT_TRUE(server.next_report("request /vornaset"));
+  EXPECT_FALSE(server.next_report("request /vornaset", 0ms)) << "the page was loaded behind the user's back";
   EXPECT_TRUE(shell->running());
-  const std::string err = shell->stderr_text();
-  EXPECT_EQ(err.find("; reloading "), err.rfind("; reloading ")) << "reloaded more than once:\n" << err;
+}
+
+// The application's address redirects to an https page whose certificate
+// its server signed itself: the window says so in words and shows the
+// certificate on request, and does not try again by itself (a certificate
+// does not mend), though the user still can.
+TEST(Faults, AnUntrustedCertificateIsExplainedAndNotRetriedByItself) {
+  Display display;
+  SessionBus bus;
+  AccessibilityBus accessibility(bus);
+  TempDir keys;
+  TlsListener secure(make_self_signed_certificate(keys));
+  PageServer server;
+  server.page("/vornaset", "", "text/html", {{"Location", secure.origin() + "/vornaset"}});
+  TempDir profile;
+  ShellOptions options{server.url("/vornaset"), profile.path()};
+  options.session_bus = bus.address();
+  const auto started = Clock::now();
+  auto shell = start_shell(&display, options);
+  const AccessibleTree tree(bus, shell->pid());
+  ASSERT_TRUE(eventually([&] { return tree.shows("label", "The certificate of 127.0.0.1 is not trusted"); }, 30s))
+      << "labels: " << testing::PrintToString(tree.names("label")) << shell->stderr_text();
+  EXPECT_TRUE(tree.shows("label", "It was issued by an authority this computer does not trust, or the server "
+                                  "signed it itself."));
+  EXPECT_TRUE(tree.shows("label", secure.origin() + "/vornaset"));
+  ASSERT_TRUE(tree.press("Show Certificate"));
+  std::vector<std::string> labels;
+  ASSERT_TRUE(eventually([&] {
+    labels = tree.names("label");
+    return std::any_of(labels.begin(), labels.end(), [](const std::string& l) { return l.starts_with("SHA-256"); });
+  }, 30s)) << testing::PrintToString(labels);
+  EXPECT_TRUE(tree.shows("label", "Issued to: CN=127.0.0.1"));
+  EXPECT_TRUE(tree.shows("label", "Issued by: CN=127.0.0.1"));
+
+  // Nothing more in ten seconds from the start: a retry would come after 2, 4 and 8.
+  const int first = secure.connections();
+  EXPECT_GE(first, 1);
+  std::this_thread::sleep_until(started + 10s);
+  EXPECT_EQ(secure.connections(), first) << shell->stderr_text();
+  EXPECT_EQ(shell->stderr_text().find("trying again"), std::string::npos) << shell->stderr_text();
+
+  ASSERT_TRUE(tree.press("Try Again"));
+  EXPECT_TRUE(eventually([&] { return secure.connections() > first; }, 30s));
+}
+
+// A page sent the window to an address nothing answers: that is not the
+// application's, so it is not loaded again by itself (a hostile page must
+// not make the program knock on a dead host for ever).
+TEST(Faults, ADeadAddressOfAnotherSiteIsNotRetriedByItself) {
+  Display display;
+  PageServer server;
+  const std::string dead = "http://127.0.0.1:" + std::to_string(unused_port()) + "/gone";
+  server.page("/vornaset", "<!doctype html><script>location.href = '" + dead + "';</script>");
+  TempDir profile;
+  auto shell = start_shell(&display, {server.url("/vornaset"), profile.path()});
+  const std::string line = "[sash] could not load " + dead + " (Could not connect to 127.0.0.1: Connection refused)\n";
+  ASSERT_TRUE(eventually([&] { return shell->stderr_text().find(line) != std::string::npos; }))
+      << shell->stderr_text();
+  // The application's own address would be tried again after 2 s.
+  std::this_thread::sleep_for(4s);
+  EXPECT_EQ(shell->stderr_text(), line);
 }
 
 TEST(Faults, WhatThePageStoredASecondBeforeTheProgramWasKilledIsThereOnTheNextRun) {

@@ -42,7 +42,7 @@ class AccessibleTree {
   bool shows(const std::string& role, const std::string& name) const;
   // The names of the showing nodes of `role`.
   std::vector<std::string> names(const std::string& role) const;
-  // Presses the showing button named `name`; false when there is none.
+  // Presses the showing control named `name` (a button, an expander); false when there is none.
   bool press(const std::string& name) const;
 
  private:

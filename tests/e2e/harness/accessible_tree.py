@@ -2,7 +2,7 @@
 """What a screen reader sees of one program, through the accessibility bus.
 
   accessible_tree.py dump <pid>          one line per node: depth, role, name, showing (1 or 0), tab-separated
-  accessible_tree.py press <pid> <name>  presses the showing button named <name>; exit status 1 when none is
+  accessible_tree.py press <pid> <name>  presses (or opens) the showing control named <name>; exit status 1 when none is
 
 The bus is the one DBUS_SESSION_BUS_ADDRESS names (the test's own).
 """
@@ -20,7 +20,11 @@ def program(pid):
 
 def nodes(node, depth=0):
     yield depth, node
-    for child in node:
+    try:
+        children = list(node)
+    except Exception:  # a web document whose process is gone: nothing of ours is under it
+        return
+    for child in children:
         if child is not None:
             yield from nodes(child, depth + 1)
 
@@ -36,14 +40,20 @@ def main():
         return 2
     if command == "dump":
         for depth, node in nodes(app):
-            name = (node.name or "").replace("\t", " ").replace("\n", " ")
-            print(f"{depth}\t{node.getRoleName()}\t{name}\t{1 if showing(node) else 0}")
+            try:
+                name = (node.name or "").replace("\t", " ").replace("\n", " ")
+                print(f"{depth}\t{node.getRoleName()}\t{name}\t{1 if showing(node) else 0}")
+            except Exception:
+                continue
         return 0
     if command == "press":
         for _, node in nodes(app):
-            if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == sys.argv[3] and showing(node):
-                node.queryAction().doAction(0)
-                return 0
+            try:
+                if node.name == sys.argv[3] and showing(node) and node.queryAction().nActions > 0:
+                    node.queryAction().doAction(0)
+                    return 0
+            except Exception as error:
+                print(error, file=sys.stderr)
         return 1
     return 2
 

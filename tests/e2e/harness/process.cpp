@@ -1,5 +1,7 @@
 #include "harness/process.hpp"
 
+#include "harness/wait.hpp"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -58,6 +60,24 @@ std::set<pid_t> web_processes(pid_t program) {
     if (read_line(entry.path() / "comm") == "WebKitWebProces" && descends_from(pid, program)) found.insert(pid);
   }
   return found;
+}
+
+std::set<pid_t> kill_web_processes(pid_t program) {
+  // A process killed before is a zombie until its parent reaps it, and still listed.
+  const auto alive = [](pid_t pid) {
+    const std::string stat = read_line("/proc/" + std::to_string(pid) + "/stat");
+    const auto end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
+  };
+  std::set<pid_t> living;
+  eventually([&] {
+    living.clear();
+    for (const pid_t pid : web_processes(program))
+      if (alive(pid)) living.insert(pid);
+    return !living.empty();
+  });
+  for (const pid_t pid : living) ::kill(pid, SIGKILL);
+  return living;
 }
 
 Process::Process(std::vector<std::string> argv, std::map<std::string, std::string> env) {

@@ -42,6 +42,9 @@ long status_kib(pid_t pid, const std::string& field);
 
 // The engine's web processes under `program`, whatever sandbox sits in between.
 std::set<pid_t> web_processes(pid_t program);
+// Kills them once there are any (as a crash or the system's memory killer
+// would), and returns those it killed.
+std::set<pid_t> kill_web_processes(pid_t program);
 
 // A file's bytes, or nothing when it cannot be read.
 std::string read_file(const std::filesystem::path& path);

@@ -186,8 +186,8 @@ Result<void> AppWindow::build_view(WebEngine& engine) {
   // First, so it hears the view close before the view is gone.
   events_ = std::make_unique<WindowEventWatch>(*this);
   connect_view_signals();
-  recover_from_web_process_death(view_);
-  show_load_failures(view_, entry_.title);
+  explain_web_process_death(view_, entry_.title);
+  watch_load_failures(view_, {entry_.title, [&services](const Url& page) { return services.is_app_page(page); }});
   return {};
 }
 

@@ -1,10 +1,8 @@
 #include "browser_keys.hpp"
 
 #include "find_bar.hpp"
-#include "sash/browser/browser_keys.hpp"
 
 namespace sash::gtk {
-namespace {
 
 KeyPress key_press(const GdkEventKey* key) {
   const guint state = key->state & gtk_accelerator_get_default_mod_mask();
@@ -14,6 +12,8 @@ KeyPress key_press(const GdkEventKey* key) {
   return {name ? name : "", (state & GDK_CONTROL_MASK) != 0, (state & GDK_SHIFT_MASK) != 0,
           (state & GDK_MOD1_MASK) != 0, (state & (GDK_SUPER_MASK | GDK_HYPER_MASK)) != 0};
 }
+
+namespace {
 
 void print(GtkWindow* window, WebKitWebView* view) {
   WebKitPrintOperation* operation = webkit_print_operation_new(view);

@@ -8,7 +8,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "sash/browser/browser_keys.hpp"
+
 namespace sash::gtk {
+
+// A key press as the browser's key table reads it.
+KeyPress key_press(const GdkEventKey* key);
 
 // Puts `view` at the end of `content` (a box in `window`) with a find bar
 // above it, and answers the browser keys for it. Both live as long as the window.

@@ -1,22 +1,30 @@
 // When a view's main document cannot be loaded (the server is down, the
-// network is not up yet), the window shows a page of the program's own over
-// the view instead of the engine's one-line message: what failed in words a
-// user understands, the address, and Try again. The address is loaded again by
-// itself when the network comes back, and otherwise at a growing interval, so
-// a program started before its network ends up in the application unaided.
-//
-// The page is made of GTK widgets, not a web document: it runs no script and
-// gets no page script and no bridge, and the document under it (the one the
-// user had, if any) is kept as it was.
+// network is not up yet, the server's certificate is refused), the window
+// shows a page of the program's own over the view instead of the engine's
+// one-line message: what failed in words a user understands, the address,
+// and Try again. The application's own addresses are loaded again by
+// themselves (when the network comes back, and otherwise at a growing
+// interval), so a program started before its network ends up in the
+// application unaided; another site's address, which a page may have sent
+// the window to, and a certificate the engine refused, which does not mend
+// itself, wait for the user.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <string>
+
+#include "sash/util/url.hpp"
 
 namespace sash::gtk {
 
-// `view` must be the main child of a GtkOverlay; the page lives as long as the view.
-void show_load_failures(WebKitWebView* view, const std::string& program_name);
+struct LoadFailureOptions {
+  std::string program_name;                       // "Vornaset could not open its page."
+  std::function<bool(const Url&)> is_app_page;    // whose addresses are retried by themselves
+};
+
+// `view` must be the main child of a GtkOverlay; the watch lives as long as the view.
+void watch_load_failures(WebKitWebView* view, LoadFailureOptions options);
 
 }  // namespace sash::gtk
