@@ -35,7 +35,7 @@ set(sash_public_headers
   host/window_actions.hpp host/window_event_sink.hpp host/window_queries.hpp
   acl/acl.hpp acl/acl_data.hpp acl/glob.hpp app/context.hpp app/context_thread.hpp app/invoke_key.hpp
   assets/asset_table.hpp bridge/posted_message.hpp bridge/posted_message_reply.hpp config/config.hpp
-  dispatch/app_command_callers.hpp dispatch/dispatch.hpp dispatch/plugin_registry.hpp
+  dispatch/app_command_callers.hpp dispatch/app_origins.hpp dispatch/dispatch.hpp dispatch/plugin_registry.hpp
   util/http.hpp util/semver.hpp util/url.hpp)
 foreach(header IN LISTS sash_public_headers)
   get_filename_component(folder "${header}" DIRECTORY)

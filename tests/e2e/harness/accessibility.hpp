@@ -22,6 +22,9 @@ class AccessibilityBus {
   AccessibilityBus& operator=(const AccessibilityBus&) = delete;
 
  private:
+  // The launcher puts its bus's socket there: a folder of this bus's own, so
+  // tests side by side never share (or remove) one another's.
+  TempDir runtime_;
   std::unique_ptr<Process> launcher_;
 };
 

@@ -21,8 +21,12 @@ def program(pid):
 def nodes(node, depth=0):
     yield depth, node
     try:
+        # A web document is the page's, never the program's own, and asking
+        # into it waits on the engine's web process (which may be gone).
+        if node.getRole() == pyatspi.ROLE_DOCUMENT_WEB:
+            return
         children = list(node)
-    except Exception:  # a web document whose process is gone: nothing of ours is under it
+    except Exception:
         return
     for child in children:
         if child is not None:
@@ -34,6 +38,9 @@ def showing(node):
 
 
 def main():
+    # The client library gives each call 0.8 s by default; a busy test machine
+    # needs more, and a node that did not answer must not be left out silently.
+    pyatspi.setTimeout(20000, 60000)
     command, pid = sys.argv[1], int(sys.argv[2])
     app = program(pid)
     if app is None:
