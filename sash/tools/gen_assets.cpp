@@ -3,6 +3,8 @@
 // content-security hash source, so nothing of the web directory is read at
 // run time.
 #include <brotli/encode.h>
+
+#include "sash/assets/mime.hpp"
 #include <glib.h>
 
 #include <algorithm>
@@ -90,7 +92,8 @@ std::string table_source(const std::vector<Asset>& assets) {
   if (!assets.empty()) {
     out += "constexpr sash::AssetEntry entries[] = {\n";
     for (std::size_t i = 0; i < assets.size(); ++i)
-      out += "    {" + cpp_string(assets[i].key) + ", asset_" + std::to_string(i) + "},\n";
+      out += "    {" + cpp_string(assets[i].key) + ", asset_" + std::to_string(i) + ", " +
+             cpp_string(std::string(sash::asset_sniffed_type(assets[i].key, assets[i].plain))) + "},\n";
     out += "};\nstatic_assert(sash::AssetTable::sorted(entries), \"asset keys must be sorted\");\n\n";
     entries = "entries";
   }

@@ -13,6 +13,7 @@
 
 #include "fuzz_check.hpp"
 #include "sash/assets/asset_handler.hpp"
+#include "sash/assets/mime.hpp"
 #include "sash/assets/asset_key.hpp"
 #include "sash/assets/private_origin.hpp"
 
@@ -53,7 +54,13 @@ class Site {
     }
     // A damaged stream: never served, so a request for it falls back.
     streams_.emplace("/broken.js", sash::to_bytes("not brotli at all"));
-    for (const auto& [key, stream] : streams_) entries_.push_back({key, stream});
+    for (const auto& [key, stream] : streams_) {
+      auto plain = plain_.find(key);
+      // As the build records it: the type its content sniffs as.
+      const std::string_view sniffed =
+          plain == plain_.end() ? std::string_view() : sash::asset_sniffed_type(key, plain->second);
+      entries_.push_back({key, stream, sniffed});
+    }
     table_ = sash::AssetTable(entries_, {}, {});
   }
   Site(const Site&) = delete;

@@ -22,7 +22,7 @@ AssetLookup resolve_asset(const AssetSource& source, std::string_view request_pa
     if (std::optional<Bytes> bytes = source.get(key)) {
       // Pages go out as valid UTF-8; other files byte for byte.
       if (key.ends_with(".html")) *bytes = to_bytes(utf8_lossy(as_text(*bytes)));
-      std::string type(media_type(*bytes, path));
+      std::string type(served_media_type(source.table().find(key)->sniffed_type, path));
       lookup.response = AssetResponse{std::move(*bytes), std::move(type), std::move(key)};
       return lookup;
     }

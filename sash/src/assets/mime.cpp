@@ -1,5 +1,9 @@
 #include "sash/assets/mime.hpp"
 
+#include <string>
+
+#include "sash/util/text.hpp"
+
 #include <array>
 
 #include "file_signatures.hpp"
@@ -102,6 +106,22 @@ std::string_view media_type(std::span<const std::uint8_t> bytes, std::string_vie
   if (!path.ends_with(".svg")) {
     if (auto type = sniff_media_type(bytes)) return *type;
   }
+  return media_type_for_suffix(path);
+}
+
+std::string_view asset_sniffed_type(std::string_view key, std::span<const std::uint8_t> plain) {
+  std::optional<std::string_view> type;
+  if (key.ends_with(".html")) {
+    const std::string page = utf8_lossy(std::string_view(reinterpret_cast<const char*>(plain.data()), plain.size()));
+    type = sniff_media_type(std::span(reinterpret_cast<const std::uint8_t*>(page.data()), page.size()));
+  } else {
+    type = sniff_media_type(plain);
+  }
+  return type.value_or("");
+}
+
+std::string_view served_media_type(std::string_view sniffed, std::string_view path) {
+  if (!path.ends_with(".svg") && !sniffed.empty()) return sniffed;
   return media_type_for_suffix(path);
 }
 

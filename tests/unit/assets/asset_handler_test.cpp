@@ -1,4 +1,5 @@
 #include "sash/assets/asset_handler.hpp"
+#include "sash/assets/mime.hpp"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,22 @@ TEST(PrivateOriginHandler, ADamagedFileIsTreatedAsMissing) {
   EXPECT_EQ(response.status, 200);
   EXPECT_EQ(as_text(response.body), "<p>home</p>");
   EXPECT_EQ(recorder.records.size(), 3u);
+}
+
+// The types the build decided are those the served bytes sniff as, for every
+// address the lookup can reach them by (their own, a page's short forms, a
+// fallback under another name, an SVG name).
+TEST(PrivateOriginHandler, TheBuildsDecidedTypesAreThoseTheServedBytesSniffAs) {
+  const PrivateOriginHandler handler(generated::asset_table(), kOrigin);
+  for (const AssetEntry& entry : generated::asset_table().entries()) {
+    const std::string path(entry.key.substr(1));
+    for (const std::string& address : {path, path + "?q", std::string("no-such-file.svg"), std::string("nothing")}) {
+      const HttpResponse response = handler.handle("sash://localhost/" + address);
+      ASSERT_EQ(response.status, 200) << address;
+      const std::string requested = address.substr(0, address.find('?'));
+      EXPECT_EQ(response.headers.at(1).second, media_type(response.body, requested)) << entry.key << " " << address;
+    }
+  }
 }
 
 TEST(PrivateOriginHandler, AnyBytesAsAnAddressGetAFileOfTheTable) {

@@ -62,8 +62,11 @@ TEST_F(GenAssets, EveryFileUnderItsSortedKeyAndEveryScriptHashed) {
   std::string source;
   ASSERT_EQ(generate(root_ / "web", source), 0) << source;
 
-  EXPECT_EQ(all(source, R"re(\n    \{"([^"]*)", asset_\d+\},)re"),
+  EXPECT_EQ(all(source, R"re(\n    \{"([^"]*)", asset_\d+, "[^"]*"\},)re"),
             (std::vector<std::string>{"/.well-known/x", "/a.js", "/empty.txt", "/sub/b.mjs", "/sub/c.css", "/z.html"}));
+  // What each file's content sniffs as, decided here once: only the page is recognised.
+  EXPECT_EQ(all(source, R"re(\n    \{"[^"]*", asset_\d+, "([^"]*)"\},)re"),
+            (std::vector<std::string>{"", "", "", "", "", "text/html"}));
   EXPECT_EQ(all(source, R"(\{sash::HashKind::(\w+), )"), (std::vector<std::string>{"script", "script"}));
   EXPECT_NE(source.find(test::reference_hash_source("export const a = 1;\r\n") + "\"},  // /a.js"), std::string::npos);
   EXPECT_NE(source.find(test::reference_hash_source("export const b = 2;\r\n") + "\"},  // /sub/b.mjs"), std::string::npos);
@@ -95,7 +98,7 @@ TEST_F(GenAssets, OddFileNamesStayOnTheirCommentLine) {
   std::string source;
   ASSERT_EQ(generate(root_ / "web", source), 0) << source;
   EXPECT_NE(source.find("// /a?b?c.js: 1 bytes"), std::string::npos);
-  EXPECT_NE(source.find("{\"/a\\\\b\\012c.js\", asset_0}"), std::string::npos) << source;
+  EXPECT_NE(source.find("{\"/a\\\\b\\012c.js\", asset_0, \"\"}"), std::string::npos) << source;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sash/assets/asset_table.hpp"
+#include "sash/assets/mime.hpp"
 #include "sash/bytes.hpp"
 
 namespace sash::test {
@@ -35,13 +36,14 @@ class OwnedTable {
  public:
   struct File {
     std::string key;
-    Bytes stream;  // stored as given: may be deliberately damaged
+    Bytes stream;         // stored as given: may be deliberately damaged
+    std::string sniffed;  // as the build would record it
   };
 
   explicit OwnedTable(std::vector<File> files, std::vector<HashRecord> hashes = {},
                       std::vector<std::pair<std::string, std::vector<HashRecord>>> pages = {})
       : files_(std::move(files)), hashes_(std::move(hashes)), page_lists_(std::move(pages)) {
-    for (const File& f : files_) entries_.push_back({f.key, f.stream});
+    for (const File& f : files_) entries_.push_back({f.key, f.stream, f.sniffed});
     for (const auto& [key, list] : page_lists_) pages_.push_back({key, list});
     table_ = AssetTable(entries_, hashes_, pages_);
   }
@@ -49,7 +51,11 @@ class OwnedTable {
 
   const AssetTable& table() const { return table_; }
 
-  static File plain(std::string key, std::string_view text) { return {std::move(key), brotli(to_bytes(text))}; }
+  static File plain(std::string key, std::string_view text) {
+    const Bytes bytes = to_bytes(text);
+    std::string sniffed(asset_sniffed_type(key, bytes));
+    return {std::move(key), brotli(bytes), std::move(sniffed)};
+  }
 
  private:
   std::vector<File> files_;

@@ -21,6 +21,7 @@ struct HashRecord {
 struct AssetEntry {
   std::string_view key;
   std::span<const std::uint8_t> brotli;
+  std::string_view sniffed_type = {};  // decided by the build (asset_sniffed_type)
 };
 
 struct PageHashes {
