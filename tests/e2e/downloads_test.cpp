@@ -2,6 +2,7 @@
 // which name, and what the user is told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -142,6 +143,59 @@ TEST(Downloads, DownloadsAPageScriptStartsAreSaved) {
   auto again = desktop.finished();
   ASSERT_TRUE(again);
   EXPECT_EQ(*again, saved / "archive (1).tar.gz");
+}
+
+// What a folder holds, by name, with "->" and the target for a link.
+std::vector<std::string> entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string() +
+                    (entry.is_symlink() ? " -> " + fs::read_symlink(entry.path()).string() : ""));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(Downloads, ALinkPlantedUnderTheEnginesWorkingNameIsNeverFollowed) {
+  Desktop desktop("");
+  const fs::path saved = desktop.home / "Downloads";
+  const fs::path precious = desktop.home / "precious.txt";
+  std::ofstream(precious) << "the user's own work";
+  fs::create_directories(saved);
+  // Where the engine would write the unfinished file, next to the final name.
+  fs::create_symlink(precious, saved / "report.pdf.wkdownload");
+  desktop.server.page("/files/report.pdf", payload("planted"), "application/pdf", kAttachment);
+  ASSERT_TRUE(desktop.start(R"(<a id=link href="/files/report.pdf">report</a>)")) << desktop.shell->stderr_text();
+
+  desktop.window->click(200, 50);
+  auto path = desktop.finished();
+  ASSERT_TRUE(path) << desktop.shell->stderr_text();
+  EXPECT_EQ(*path, saved / "report.pdf");
+  EXPECT_EQ(read_file(precious), "the user's own work");
+  EXPECT_FALSE(fs::is_symlink(saved / "report.pdf"));
+  EXPECT_EQ(read_file(saved / "report.pdf"), payload("planted"));
+  // The link is not the program's to remove; nothing else is left.
+  EXPECT_EQ(entries(saved), (std::vector<std::string>{"report.pdf", "report.pdf.wkdownload -> " + precious.string()}));
+}
+
+TEST(Downloads, ADownloadCutOffHalfwayLeavesNothingBehind) {
+  Desktop desktop("");
+  const fs::path saved = desktop.home / "Downloads";
+  fs::create_directories(saved);
+  std::ofstream(saved / "kept.txt") << "an earlier download";
+  // Large enough that the engine has written part of it when the server goes.
+  std::string big;
+  for (int i = 0; i < 4 << 20; ++i) big += static_cast<char>(i * 7);
+  desktop.server.cut_page("/files/big.bin", big, big.size() / 2, "application/octet-stream",
+                          {{"Content-Disposition", "attachment; filename=\"big.bin\""}});
+  ASSERT_TRUE(desktop.start(R"(<a id=link href="/files/big.bin">big</a>)")) << desktop.shell->stderr_text();
+
+  desktop.window->click(200, 50);
+  auto notice = desktop.notices.next();
+  ASSERT_TRUE(notice) << desktop.shell->stderr_text();
+  EXPECT_EQ(notice->summary, "Download failed") << notice->body;
+  EXPECT_EQ(notice->body, "big.bin: the connection ended after 2097152 of 4194304 bytes");
+  EXPECT_EQ(entries(saved), std::vector<std::string>{"kept.txt"});
+  EXPECT_EQ(read_file(saved / "kept.txt"), "an earlier download");
 }
 
 TEST(Downloads, WithoutADownloadFolderTheyGoToDownloadsInTheHome) {
