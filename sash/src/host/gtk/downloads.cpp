@@ -3,9 +3,11 @@
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 
+#include <memory>
 #include <string>
 
 #include "desktop_notifications.hpp"
+#include "download_admission.hpp"
 #include "sash/browser/download_file.hpp"
 #include "sash/util/glib_ptr.hpp"
 
@@ -16,6 +18,7 @@ namespace {
 struct Saving {
   std::optional<DownloadPlace> place;  // none until a name was chosen
   std::string error;                   // set when it failed
+  bool refused = false;                // never went ahead
   std::string app_name;
   GtkWindow* window = nullptr;  // weak: the window the page is in, for a notice when no service runs
 };
@@ -58,16 +61,17 @@ void tell_user(Saving* saving, const std::string& summary, const std::string& bo
                  });
 }
 
-gboolean decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
+// Saved under a free name of the download folder, `name` or an alternative.
+void save_under(WebKitDownload* download, const std::string& name) {
   Saving* saving = saving_of(download);
   const char* configured = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   const auto folder = download_folder(configured ? std::optional<std::filesystem::path>(configured) : std::nullopt,
                                       g_get_home_dir());
-  auto place = prepare_download(folder, safe_download_name(suggested ? suggested : ""));
+  auto place = prepare_download(folder, name);
   if (!place) {
     saving->error = place.error();
     webkit_download_cancel(download);
-    return TRUE;
+    return;
   }
   saving->place = std::move(*place);
   // The private folder is new and empty: a file there was not made for this
@@ -75,7 +79,18 @@ gboolean decide_destination(WebKitDownload* download, gchar* suggested, gpointer
   webkit_download_set_allow_overwrite(download, FALSE);
   GCharPtr uri(g_filename_to_uri(saving->place->engine_file().c_str(), nullptr, nullptr));
   webkit_download_set_destination(download, uri.get());
-  return TRUE;
+}
+
+gboolean decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
+  auto kept = std::shared_ptr<WebKitDownload>(retain(download).release(), GObjectUnref{});
+  admit_download(download, [kept, name = safe_download_name(suggested ? suggested : "")](bool allowed) {
+    if (allowed) return save_under(kept.get(), name);
+    // A page's download the user did not allow: cancelled without a notice, so
+    // a page cannot fill the notices either.
+    saving_of(kept.get())->refused = true;
+    webkit_download_cancel(kept.get());
+  });
+  return TRUE;  // decided now or when the user answers
 }
 
 void download_failed(WebKitDownload*, GError* error, gpointer data) {
@@ -97,6 +112,7 @@ std::optional<std::string> missing_bytes(WebKitDownload* download) {
 
 void download_finished(WebKitDownload* download, gpointer data) {
   auto* saving = static_cast<Saving*>(data);
+  if (saving->refused) return;
   if (saving->error.empty())
     if (auto missing = missing_bytes(download)) saving->error = std::move(*missing);
   std::optional<std::filesystem::path> saved;
