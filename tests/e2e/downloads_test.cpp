@@ -184,7 +184,7 @@ TEST(Downloads, ADownloadCutOffHalfwayLeavesNothingBehind) {
   const fs::path saved = desktop.home / "Downloads";
   fs::create_directories(saved);
   std::ofstream(saved / "kept.txt") << "an earlier download";
-  // Large enough that the engine has written part of it when the server goes.
+  // The engine has the first half (the notice counts it) when the server goes.
   std::string big;
   for (int i = 0; i < 4 << 20; ++i) big += static_cast<char>(i * 7);
   desktop.server.cut_page("/files/big.bin", big, big.size() / 2, "application/octet-stream",

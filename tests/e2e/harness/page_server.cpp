@@ -70,14 +70,16 @@ struct PageServer::Impl {
       self->reports["request " + p].push_back(std::move(request));
     }
     self->changed.notify_all();
-    std::lock_guard lock(self->mutex);
+    std::unique_lock lock(self->mutex);
     auto it = self->pages.find(p);
     if (it == self->pages.end()) {
       soup_server_message_set_status(msg, 404, nullptr);
       return;
     }
     if (it->second.sent) {
-      cut_off(msg, it->second);
+      const Page page = it->second;
+      lock.unlock();  // the write waits on the client
+      cut_off(msg, page);
       return;
     }
     bool moved = false;

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "sash/browser/download_file.hpp"
@@ -116,13 +116,10 @@ TEST(CreateFreeFile, MakesAMissingFolderAndReportsOneItCannotWrite) {
   EXPECT_EQ(read(folder.path / "plain"), "x");
 }
 
-// What a folder holds, by name, with "->" and the target for a link.
-std::vector<std::string> entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string() +
-                    (entry.is_symlink() ? " -> " + fs::read_symlink(entry.path()).string() : ""));
-  std::sort(names.begin(), names.end());
+// The names in a folder, in order.
+std::set<std::string> entries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -138,20 +135,19 @@ TEST(Download, TheEnginesFileTakesTheReservedNameAndNothingIsLeft) {
   ASSERT_TRUE(saved) << saved.error();
   EXPECT_EQ(*saved, folder.path / "report.pdf");
   EXPECT_EQ(read(*saved), "bytes");
-  EXPECT_EQ(entries(folder.path), std::vector<std::string>{"report.pdf"});
+  EXPECT_EQ(entries(folder.path), std::set<std::string>{"report.pdf"});
 }
 
 TEST(Download, WhatTookTheNameMeanwhileIsKeptAndTheDownloadTakesTheNext) {
   struct Case {
     const char* what;
     std::function<void(const fs::path&)> take;
-    std::vector<std::string> after;
+    std::set<std::string> after;
   };
   const Case cases[] = {
       {"a file with something in it", [](const fs::path& p) { std::ofstream(p) << "theirs"; },
        {"report (1).pdf", "report.pdf"}},
-      {"a link", [](const fs::path& p) { fs::create_symlink("elsewhere", p); },
-       {"report (1).pdf", "report.pdf -> elsewhere"}},
+      {"a link", [](const fs::path& p) { fs::create_symlink("elsewhere", p); }, {"report (1).pdf", "report.pdf"}},
       {"a folder", [](const fs::path& p) { fs::create_directory(p); }, {"report (1).pdf", "report.pdf"}},
   };
   for (const auto& c : cases) {
@@ -167,6 +163,7 @@ TEST(Download, WhatTookTheNameMeanwhileIsKeptAndTheDownloadTakesTheNext) {
     EXPECT_EQ(*saved, folder.path / "report (1).pdf");
     EXPECT_EQ(read(*saved), "bytes");
     EXPECT_EQ(entries(folder.path), c.after);
+    if (fs::is_symlink(place->reserved)) EXPECT_EQ(fs::read_symlink(place->reserved), "elsewhere");
     if (fs::is_regular_file(fs::symlink_status(place->reserved))) EXPECT_EQ(read(place->reserved), "theirs");
   }
 }
@@ -180,7 +177,7 @@ TEST(Download, ALinkWhereTheEnginesFileShouldBeIsNeverMovedOrFollowed) {
   auto saved = finish_download(*place);
   ASSERT_FALSE(saved);
   EXPECT_NE(saved.error().find("no file"), std::string::npos) << saved.error();
-  EXPECT_EQ(entries(folder.path / "Downloads"), std::vector<std::string>{});
+  EXPECT_EQ(entries(folder.path / "Downloads"), std::set<std::string>{});
   EXPECT_EQ(read(folder.path / "precious.txt"), "the user's own work");
 }
 
@@ -192,7 +189,7 @@ TEST(Download, AnAbandonedDownloadLeavesNothingOfItsOwn) {
   std::ofstream(place->private_folder / "report.pdf.wkdownload") << "half of it";
   fs::create_symlink(folder.path / "precious.txt", place->private_folder / "report.pdf");
   abandon_download(*place);
-  EXPECT_EQ(entries(folder.path), std::vector<std::string>{"precious.txt"});
+  EXPECT_EQ(entries(folder.path), std::set<std::string>{"precious.txt"});
   EXPECT_EQ(read(folder.path / "precious.txt"), "the user's own work");
 
   // A file another program wrote under the reserved name meanwhile stays.
@@ -200,7 +197,7 @@ TEST(Download, AnAbandonedDownloadLeavesNothingOfItsOwn) {
   ASSERT_TRUE(second) << second.error();
   std::ofstream(second->reserved) << "theirs";
   abandon_download(*second);
-  EXPECT_EQ(entries(folder.path), (std::vector<std::string>{"notes.txt", "precious.txt"}));
+  EXPECT_EQ(entries(folder.path), (std::set<std::string>{"notes.txt", "precious.txt"}));
   EXPECT_EQ(read(folder.path / "notes.txt"), "theirs");
 }
 

@@ -19,6 +19,7 @@ struct Saving {
   std::optional<DownloadPlace> place;  // none until a name was chosen
   std::string error;                   // set when it failed
   bool refused = false;                // never went ahead
+  bool over = false;                   // finished, or failed and finished
   std::string app_name;
   GtkWindow* window = nullptr;  // weak: the window the page is in, for a notice when no service runs
 };
@@ -84,6 +85,8 @@ void save_under(WebKitDownload* download, const std::string& name) {
 gboolean decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
   auto kept = std::shared_ptr<WebKitDownload>(retain(download).release(), GObjectUnref{});
   admit_download(download, [kept, name = safe_download_name(suggested ? suggested : "")](bool allowed) {
+    // The engine may have given up on a download while the user was asked.
+    if (saving_of(kept.get())->over) return;
     if (allowed) return save_under(kept.get(), name);
     // A page's download the user did not allow: cancelled without a notice, so
     // a page cannot fill the notices either.
@@ -112,6 +115,7 @@ std::optional<std::string> missing_bytes(WebKitDownload* download) {
 
 void download_finished(WebKitDownload* download, gpointer data) {
   auto* saving = static_cast<Saving*>(data);
+  saving->over = true;
   if (saving->refused) return;
   if (saving->error.empty())
     if (auto missing = missing_bytes(download)) saving->error = std::move(*missing);
