@@ -2,14 +2,17 @@
 // which name, and what the user is told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "harness/accessibility.hpp"
 #include "harness/display.hpp"
 #include "harness/fake_notifications.hpp"
 #include "harness/page_server.hpp"
 #include "harness/session_bus.hpp"
 #include "harness/shell.hpp"
+#include "harness/wait.hpp"
 #include "harness/window_driver.hpp"
 
 namespace e2e::downloads_test {
@@ -142,6 +145,126 @@ TEST(Downloads, DownloadsAPageScriptStartsAreSaved) {
   auto again = desktop.finished();
   ASSERT_TRUE(again);
   EXPECT_EQ(*again, saved / "archive (1).tar.gz");
+}
+
+// What a folder holds, by name, with "->" and the target for a link.
+std::vector<std::string> entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string() +
+                    (entry.is_symlink() ? " -> " + fs::read_symlink(entry.path()).string() : ""));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(Downloads, ALinkPlantedUnderTheEnginesWorkingNameIsNeverFollowed) {
+  Desktop desktop("");
+  const fs::path saved = desktop.home / "Downloads";
+  const fs::path precious = desktop.home / "precious.txt";
+  std::ofstream(precious) << "the user's own work";
+  fs::create_directories(saved);
+  // Where the engine would write the unfinished file, next to the final name.
+  fs::create_symlink(precious, saved / "report.pdf.wkdownload");
+  desktop.server.page("/files/report.pdf", payload("planted"), "application/pdf", kAttachment);
+  ASSERT_TRUE(desktop.start(R"(<a id=link href="/files/report.pdf">report</a>)")) << desktop.shell->stderr_text();
+
+  desktop.window->click(200, 50);
+  auto path = desktop.finished();
+  ASSERT_TRUE(path) << desktop.shell->stderr_text();
+  EXPECT_EQ(*path, saved / "report.pdf");
+  EXPECT_EQ(read_file(precious), "the user's own work");
+  EXPECT_FALSE(fs::is_symlink(saved / "report.pdf"));
+  EXPECT_EQ(read_file(saved / "report.pdf"), payload("planted"));
+  // The link is not the program's to remove; nothing else is left.
+  EXPECT_EQ(entries(saved), (std::vector<std::string>{"report.pdf", "report.pdf.wkdownload -> " + precious.string()}));
+}
+
+TEST(Downloads, ADownloadCutOffHalfwayLeavesNothingBehind) {
+  Desktop desktop("");
+  const fs::path saved = desktop.home / "Downloads";
+  fs::create_directories(saved);
+  std::ofstream(saved / "kept.txt") << "an earlier download";
+  // The engine has the first half (the notice counts it) when the server goes.
+  std::string big;
+  for (int i = 0; i < 4 << 20; ++i) big += static_cast<char>(i * 7);
+  desktop.server.cut_page("/files/big.bin", big, big.size() / 2, "application/octet-stream",
+                          {{"Content-Disposition", "attachment; filename=\"big.bin\""}});
+  ASSERT_TRUE(desktop.start(R"(<a id=link href="/files/big.bin">big</a>)")) << desktop.shell->stderr_text();
+
+  desktop.window->click(200, 50);
+  auto notice = desktop.notices.next();
+  ASSERT_TRUE(notice) << desktop.shell->stderr_text();
+  EXPECT_EQ(notice->summary, "Download failed") << notice->body;
+  EXPECT_EQ(notice->body, "big.bin: the connection ended after 2097152 of 4194304 bytes");
+  EXPECT_EQ(entries(saved), std::vector<std::string>{"kept.txt"});
+  EXPECT_EQ(read_file(saved / "kept.txt"), "an earlier download");
+}
+
+// A page that saves the same file 30 times from a timer, with no user action,
+// and a link the user clicks.
+const char* kSpamPage = R"(<a id=link href="/files/report.pdf">report</a><script>
+  let fired = 0;
+  const timer = setInterval(() => {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob(['spam'], {type: 'application/octet-stream'}));
+    a.download = 'spam.bin';
+    document.body.append(a);
+    a.click();
+    a.remove();
+    if (++fired === 30) {
+      clearInterval(timer);
+      report('fired', fired);
+    }
+  }, 20);</script>)";
+
+std::vector<std::string> spam_files(int count) {
+  std::vector<std::string> names{"spam.bin"};
+  for (int n = 1; n < count; ++n) names.push_back("spam (" + std::to_string(n) + ").bin");
+  return names;
+}
+
+TEST(Downloads, APageSavingFileAfterFileByItselfIsAskedAboutOnce) {
+  struct Case {
+    const char* keys;  // the answer
+    int spam_saved;
+    const char* kept;
+  } cases[] = {
+      {"alt+d", 1, "deny"},  // only the site's first download
+      {"alt+a", 30, "allow"},  // the ones that waited for the answer are saved too
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Desktop desktop("");
+    AccessibilityBus accessibility(desktop.bus);  // before the program, which looks for it once
+    desktop.server.page("/files/report.pdf", payload("clicked"), "application/pdf", kAttachment);
+    ASSERT_TRUE(desktop.start(kSpamPage)) << desktop.shell->stderr_text();
+    ASSERT_TRUE(desktop.server.next_report("fired")) << desktop.shell->stderr_text();
+    ASSERT_TRUE(eventually([&] { return find_window(desktop.display, "Permission request").has_value(); }))
+        << desktop.shell->stderr_text() << " saved: " << testing::PrintToString(entries(desktop.home / "Downloads"));
+    // One question for the 29 downloads after the first.
+    const std::string question = "Allow " + desktop.server.origin() + " to download several files?";
+    const AccessibleTree tree(desktop.bus, desktop.shell->pid());
+    EXPECT_TRUE(eventually([&] { return tree.shows("label", question); })) << testing::PrintToString(tree.names("label"));
+    const auto labels = tree.names("label");
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), question), 1) << testing::PrintToString(labels);
+    auto dialog = WindowDriver::find(desktop.display, "Permission request");
+    ASSERT_TRUE(dialog);
+    dialog->activate();
+    dialog->keys(c.keys);
+
+    // A download the user starts goes ahead whatever the answer.
+    desktop.window->activate();
+    desktop.window->click(200, 50);
+    auto expected = spam_files(c.spam_saved);
+    expected.push_back("report.pdf");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_TRUE(eventually([&] { return entries(desktop.home / "Downloads") == expected; }))
+        << testing::PrintToString(entries(desktop.home / "Downloads"));
+    EXPECT_EQ(read_file(desktop.home / "Downloads" / "report.pdf"), payload("clicked"));
+    const auto kept = json::parse(read_file(desktop.root.path() / "data" / "com.vornaset.app" / "permissions.json"),
+                                  nullptr, false);
+    EXPECT_EQ(kept["origins"][desktop.server.origin()]["downloads"], c.kept) << kept.dump();
+  }
 }
 
 TEST(Downloads, WithoutADownloadFolderTheyGoToDownloadsInTheHome) {

@@ -9,6 +9,8 @@ namespace {
 
 constexpr std::size_t kMaxNameBytes = 200;
 constexpr unsigned kMaxAlternatives = 10000;
+// Hidden, so a file manager shows only the reserved name while the engine writes.
+constexpr const char* kPrivateFolderPrefix = ".download-";
 
 // Suffixes that name two formats, kept together when a number goes in.
 constexpr std::string_view kCompoundSuffixes[] = {".tar.gz", ".tar.bz2", ".tar.xz", ".tar.zst", ".tar.lz",
@@ -31,6 +33,15 @@ std::string_view cut_utf8(std::string_view text, std::size_t limit) {
   std::size_t end = limit;
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   return text.substr(0, end);
+}
+
+// The empty file that reserved a name, gone; anything else under the name (a
+// file with something in it, a link, a folder) stays.
+void remove_if_empty_file(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::regular) return;
+  if (std::filesystem::file_size(path, ec) != 0 || ec) return;
+  std::filesystem::remove(path, ec);
 }
 
 }  // namespace
@@ -80,6 +91,59 @@ Result<std::filesystem::path> create_free_file(const std::filesystem::path& fold
     if (created != std::errc::file_exists) return fail("cannot create " + path.string() + ": " + files::os_error_text(created));
   }
   return fail("no free name for " + std::string(name) + " in " + folder.string());
+}
+
+Result<DownloadPlace> prepare_download(const std::filesystem::path& folder, std::string_view name) {
+  auto reserved = create_free_file(folder, name);
+  if (!reserved) return fail(reserved.error());
+  std::filesystem::path private_folder;
+  if (const auto error = files::make_private_folder(folder, kPrivateFolderPrefix, private_folder)) {
+    std::error_code ignored;
+    std::filesystem::remove(*reserved, ignored);
+    return fail("cannot make a folder in " + folder.string() + ": " + files::os_error_text(error));
+  }
+  return DownloadPlace{std::string(name), std::move(*reserved), std::move(private_folder)};
+}
+
+Result<std::filesystem::path> finish_download(const DownloadPlace& place) {
+  std::error_code ec;
+  const auto made = std::filesystem::symlink_status(place.engine_file(), ec);
+  if (made.type() != std::filesystem::file_type::regular) {
+    abandon_download(place);
+    return fail("the engine left no file at " + place.engine_file().string());
+  }
+  // The reservation gives way to the file; should anything else stand there
+  // now, or take the name in between, it stays and the file takes the next
+  // free name.
+  remove_if_empty_file(place.reserved);
+  const auto folder = place.reserved.parent_path();
+  Result<std::filesystem::path> moved = fail("no free name for " + place.name + " in " + folder.string());
+  for (unsigned n = 0; n < kMaxAlternatives; ++n) {
+    const auto target = n == 0 ? place.reserved : folder / numbered_name(place.name, n);
+    const std::error_code error = files::rename_no_replace(place.engine_file(), target);
+    if (!error) {
+      moved = target;
+      break;
+    }
+    if (error != std::errc::file_exists) {
+      moved = fail("cannot move " + place.engine_file().string() + " to " + target.string() + ": " +
+                   files::os_error_text(error));
+      break;
+    }
+  }
+  abandon_download(place);
+  return moved;
+}
+
+void abandon_download(const DownloadPlace& place) {
+  std::error_code ignored;
+  std::filesystem::remove_all(place.private_folder, ignored);
+  remove_if_empty_file(place.reserved);
+}
+
+std::optional<std::string> incomplete_download(std::uint64_t received, std::uint64_t announced, bool content_coded) {
+  if (content_coded || announced == 0 || received >= announced) return std::nullopt;
+  return "the connection ended after " + std::to_string(received) + " of " + std::to_string(announced) + " bytes";
 }
 
 }  // namespace sash

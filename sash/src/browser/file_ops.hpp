@@ -19,6 +19,11 @@ std::error_code create_new(const std::filesystem::path& path);
 // is on the disk before the move.
 std::error_code replace_atomically(const std::filesystem::path& path, std::string_view bytes);
 
+// Makes a new folder in `parent` that only this user may enter, named
+// `prefix` and random characters, and gives its path in `made`.
+std::error_code make_private_folder(const std::filesystem::path& parent, const std::string& prefix,
+                                    std::filesystem::path& made);
+
 // Renames `from` to `to` unless `to` exists.
 std::error_code rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
 

@@ -22,13 +22,14 @@ std::string_view permission_name(PermissionKind kind) {
     case PermissionKind::geolocation: return "geolocation";
     case PermissionKind::camera: return "camera";
     case PermissionKind::microphone: return "microphone";
+    case PermissionKind::downloads: return "downloads";
   }
   return "";
 }
 
 std::optional<PermissionKind> permission_kind(std::string_view name) {
   for (auto kind : {PermissionKind::notifications, PermissionKind::geolocation, PermissionKind::camera,
-                    PermissionKind::microphone})
+                    PermissionKind::microphone, PermissionKind::downloads})
     if (permission_name(kind) == name) return kind;
   return std::nullopt;
 }

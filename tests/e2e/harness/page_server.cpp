@@ -13,6 +13,7 @@ struct PageServer::Impl {
   struct Page {
     std::string type, body;
     std::vector<std::pair<std::string, std::string>> headers;
+    std::optional<std::size_t> sent;  // cut off after this many bytes of the body
   };
   std::map<std::string, Page> pages;
   std::map<std::string, std::deque<json>> reports;
@@ -21,6 +22,19 @@ struct PageServer::Impl {
   GMainContext* context = nullptr;
   GMainLoop* loop = nullptr;
   std::thread thread;
+
+  // Written straight to the connection: the server would finish the body.
+  static void cut_off(SoupServerMessage* msg, const Page& page) {
+    std::string response = "HTTP/1.1 200 OK\r\nContent-Type: " + page.type +
+                           "\r\nContent-Length: " + std::to_string(page.body.size()) + "\r\nConnection: close\r\n";
+    for (const auto& [name, value] : page.headers) response += name + ": " + value + "\r\n";
+    response += "\r\n" + page.body.substr(0, *page.sent);
+    GIOStream* stream = soup_server_message_steal_connection(msg);
+    g_output_stream_write_all(g_io_stream_get_output_stream(stream), response.data(), response.size(), nullptr,
+                              nullptr, nullptr);
+    g_io_stream_close(stream, nullptr, nullptr);
+    g_object_unref(stream);
+  }
 
   static void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer data) {
     auto* self = static_cast<Impl*>(data);
@@ -56,10 +70,16 @@ struct PageServer::Impl {
       self->reports["request " + p].push_back(std::move(request));
     }
     self->changed.notify_all();
-    std::lock_guard lock(self->mutex);
+    std::unique_lock lock(self->mutex);
     auto it = self->pages.find(p);
     if (it == self->pages.end()) {
       soup_server_message_set_status(msg, 404, nullptr);
+      return;
+    }
+    if (it->second.sent) {
+      const Page page = it->second;
+      lock.unlock();  // the write waits on the client
+      cut_off(msg, page);
       return;
     }
     bool moved = false;
@@ -123,6 +143,12 @@ void PageServer::page(const std::string& path, std::string body, std::string typ
                       std::vector<std::pair<std::string, std::string>> headers) {
   std::lock_guard lock(impl_->mutex);
   impl_->pages[path] = {std::move(type), std::move(body), std::move(headers)};
+}
+
+void PageServer::cut_page(const std::string& path, std::string body, std::size_t sent, std::string type,
+                          std::vector<std::pair<std::string, std::string>> headers) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->pages[path] = {std::move(type), std::move(body), std::move(headers), sent};
 }
 
 std::string PageServer::report_function() const {

@@ -31,6 +31,10 @@ class PageServer {
   // A page with a "Location" header answers 302 Found.
   void page(const std::string& path, std::string body, std::string type = "text/html; charset=utf-8",
             std::vector<std::pair<std::string, std::string>> headers = {});
+  // A page whose server fails mid-way: it announces the whole body's length
+  // but sends only its first `sent` bytes, then closes the connection.
+  void cut_page(const std::string& path, std::string body, std::size_t sent, std::string type,
+                std::vector<std::pair<std::string, std::string>> headers = {});
 
   // Every request for a page is also a report, named "request <path>":
   // {"method", "type" (its Content-Type, or ""), "body"}.

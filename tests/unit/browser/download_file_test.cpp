@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 
 #include "sash/browser/download_file.hpp"
@@ -112,6 +114,112 @@ TEST(CreateFreeFile, MakesAMissingFolderAndReportsOneItCannotWrite) {
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.error().find("Not a directory"), std::string::npos) << refused.error();
   EXPECT_EQ(read(folder.path / "plain"), "x");
+}
+
+// The names in a folder, in order.
+std::set<std::string> entries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+TEST(Download, TheEnginesFileTakesTheReservedNameAndNothingIsLeft) {
+  TempFolder folder;
+  auto place = prepare_download(folder.path, "report.pdf");
+  ASSERT_TRUE(place) << place.error();
+  EXPECT_EQ(place->reserved, folder.path / "report.pdf");
+  EXPECT_EQ(place->private_folder.parent_path(), folder.path);
+  EXPECT_EQ(fs::status(place->private_folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  std::ofstream(place->engine_file()) << "bytes";
+  auto saved = finish_download(*place);
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_EQ(*saved, folder.path / "report.pdf");
+  EXPECT_EQ(read(*saved), "bytes");
+  EXPECT_EQ(entries(folder.path), std::set<std::string>{"report.pdf"});
+}
+
+TEST(Download, WhatTookTheNameMeanwhileIsKeptAndTheDownloadTakesTheNext) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> take;
+    std::set<std::string> after;
+  };
+  const Case cases[] = {
+      {"a file with something in it", [](const fs::path& p) { std::ofstream(p) << "theirs"; },
+       {"report (1).pdf", "report.pdf"}},
+      {"a link", [](const fs::path& p) { fs::create_symlink("elsewhere", p); }, {"report (1).pdf", "report.pdf"}},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, {"report (1).pdf", "report.pdf"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    auto place = prepare_download(folder.path, "report.pdf");
+    ASSERT_TRUE(place) << place.error();
+    std::ofstream(place->engine_file()) << "bytes";
+    fs::remove(place->reserved);
+    c.take(place->reserved);
+    auto saved = finish_download(*place);
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_EQ(*saved, folder.path / "report (1).pdf");
+    EXPECT_EQ(read(*saved), "bytes");
+    EXPECT_EQ(entries(folder.path), c.after);
+    if (fs::is_symlink(place->reserved)) EXPECT_EQ(fs::read_symlink(place->reserved), "elsewhere");
+    if (fs::is_regular_file(fs::symlink_status(place->reserved))) EXPECT_EQ(read(place->reserved), "theirs");
+  }
+}
+
+TEST(Download, ALinkWhereTheEnginesFileShouldBeIsNeverMovedOrFollowed) {
+  TempFolder folder;
+  std::ofstream(folder.path / "precious.txt") << "the user's own work";
+  auto place = prepare_download(folder.path / "Downloads", "report.pdf");
+  ASSERT_TRUE(place) << place.error();
+  fs::create_symlink(folder.path / "precious.txt", place->engine_file());
+  auto saved = finish_download(*place);
+  ASSERT_FALSE(saved);
+  EXPECT_NE(saved.error().find("no file"), std::string::npos) << saved.error();
+  EXPECT_EQ(entries(folder.path / "Downloads"), std::set<std::string>{});
+  EXPECT_EQ(read(folder.path / "precious.txt"), "the user's own work");
+}
+
+TEST(Download, AnAbandonedDownloadLeavesNothingOfItsOwn) {
+  TempFolder folder;
+  std::ofstream(folder.path / "precious.txt") << "the user's own work";
+  auto place = prepare_download(folder.path, "report.pdf");
+  ASSERT_TRUE(place) << place.error();
+  std::ofstream(place->private_folder / "report.pdf.wkdownload") << "half of it";
+  fs::create_symlink(folder.path / "precious.txt", place->private_folder / "report.pdf");
+  abandon_download(*place);
+  EXPECT_EQ(entries(folder.path), std::set<std::string>{"precious.txt"});
+  EXPECT_EQ(read(folder.path / "precious.txt"), "the user's own work");
+
+  // A file another program wrote under the reserved name meanwhile stays.
+  auto second = prepare_download(folder.path, "notes.txt");
+  ASSERT_TRUE(second) << second.error();
+  std::ofstream(second->reserved) << "theirs";
+  abandon_download(*second);
+  EXPECT_EQ(entries(folder.path), (std::set<std::string>{"notes.txt", "precious.txt"}));
+  EXPECT_EQ(read(folder.path / "notes.txt"), "theirs");
+}
+
+TEST(IncompleteDownload, OnlyFewerBytesThanAnnouncedAndUncodedIsIncomplete) {
+  struct Case {
+    std::uint64_t received, announced;
+    bool coded;
+    const char* expected;  // nullptr: whole, or not known
+  } cases[] = {
+      {2097152, 4194304, false, "the connection ended after 2097152 of 4194304 bytes"},
+      {0, 10, false, "the connection ended after 0 of 10 bytes"},
+      {10, 10, false, nullptr},
+      {100, 0, false, nullptr},  // no length announced
+      {100000, 100053, true, nullptr},  // gzip of random bytes is longer than they are
+  };
+  for (const auto& c : cases) {
+    const auto found = incomplete_download(c.received, c.announced, c.coded);
+    if (c.expected)
+      EXPECT_EQ(found, std::optional<std::string>(c.expected)) << c.received << " of " << c.announced;
+    else
+      EXPECT_EQ(found, std::nullopt) << c.received << " of " << c.announced;
+  }
 }
 
 }  // namespace

@@ -22,12 +22,14 @@ TEST(PermissionAnswers, RoundTripThroughTheFileFormat) {
   answers.set("https://a.example", K::camera, false);
   answers.set("http://127.0.0.1:8080", K::geolocation, false);
   answers.set("http://127.0.0.1:8080", K::geolocation, true);  // the later answer wins
+  answers.set("http://127.0.0.1:8080", K::downloads, false);
   auto back = PermissionAnswers::from_json(answers.to_json());
   ASSERT_TRUE(back) << back.error();
   EXPECT_EQ(back->find("https://a.example", K::notifications), true);
   EXPECT_EQ(back->find("https://a.example", K::camera), false);
   EXPECT_EQ(back->find("https://a.example", K::microphone), std::nullopt);
   EXPECT_EQ(back->find("http://127.0.0.1:8080", K::geolocation), true);
+  EXPECT_EQ(back->find("http://127.0.0.1:8080", K::downloads), false);
   EXPECT_EQ(back->find("https://b.example", K::notifications), std::nullopt);
   EXPECT_EQ(back->origins(K::notifications, true), std::vector<std::string>{"https://a.example"});
   EXPECT_TRUE(back->origins(K::notifications, false).empty());

@@ -17,6 +17,10 @@ namespace sash {
 inline constexpr std::uint32_t kMaxImageSide = 16384;
 inline constexpr std::uint64_t kMaxImageBytes = 256ull * 1024 * 1024;
 
+// A width and height within the limits, checked before any pixel is made
+// (a decoder checks what a file claims before it decodes).
+Result<void> check_image_size(std::uint64_t width, std::uint64_t height);
+
 // The pixels and their size checked against each other and the limits.
 Result<RgbaImage> make_rgba_image(Bytes rgba, std::uint64_t width, std::uint64_t height);
 

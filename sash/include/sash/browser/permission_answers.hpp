@@ -13,9 +13,10 @@
 
 namespace sash {
 
-enum class PermissionKind { notifications, geolocation, camera, microphone };
+// `downloads`: a site's page may save several files without the user starting each.
+enum class PermissionKind { notifications, geolocation, camera, microphone, downloads };
 
-// "notifications", "geolocation", "camera", "microphone": the names in the file.
+// "notifications", "geolocation", "camera", "microphone", "downloads": the names in the file.
 std::string_view permission_name(PermissionKind kind);
 std::optional<PermissionKind> permission_kind(std::string_view name);
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,6 +47,14 @@ std::error_code replace_atomically(const std::filesystem::path& path, std::strin
     ::fsync(dir);
     ::close(dir);
   }
+  return {};
+}
+
+std::error_code make_private_folder(const std::filesystem::path& parent, const std::string& prefix,
+                                    std::filesystem::path& made) {
+  std::string pattern = (parent / (prefix + "XXXXXX")).string();
+  if (!::mkdtemp(pattern.data())) return last_error();  // mode 0700
+  made = pattern;
   return {};
 }
 

@@ -55,6 +55,24 @@ std::error_code replace_atomically(const std::filesystem::path& path, std::strin
   return {};
 }
 
+std::error_code make_private_folder(const std::filesystem::path& parent, const std::string& prefix,
+                                    std::filesystem::path& made) {
+  // The folder takes the access list its parent passes on (a profile's
+  // folders admit their user alone), as the files beside it do.
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path candidate =
+        parent / (std::filesystem::path(prefix).wstring() + std::to_wstring(GetCurrentProcessId()) + L"." +
+                  std::to_wstring(GetTickCount64()) + L"." + std::to_wstring(counter.fetch_add(1)));
+    if (CreateDirectoryW(candidate.c_str(), nullptr)) {
+      made = candidate;
+      return {};
+    }
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return last_error();
+  }
+  return std::make_error_code(std::errc::file_exists);
+}
+
 std::error_code rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
   // Without MOVEFILE_REPLACE_EXISTING an existing target is never replaced.
   if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return last_error();

@@ -1,25 +1,25 @@
 #include "downloads.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtk/gtk.h>
+#include <libsoup/soup.h>
 
+#include <memory>
 #include <string>
 
 #include "desktop_notifications.hpp"
+#include "download_admission.hpp"
 #include "sash/browser/download_file.hpp"
 #include "sash/util/glib_ptr.hpp"
 
 namespace sash::gtk {
 namespace {
 
-// What one download knows about the file it was given.
+// What one download knows about the place it was given.
 struct Saving {
-  std::string path;        // empty until a name was chosen
-  dev_t device = 0;        // the empty file made for it, to know it is still ours
-  ino_t inode = 0;
-  std::string error;       // set when it failed
+  std::optional<DownloadPlace> place;  // none until a name was chosen
+  std::string error;                   // set when it failed
+  bool refused = false;                // never went ahead
+  bool over = false;                   // finished, or failed and finished
   std::string app_name;
   GtkWindow* window = nullptr;  // weak: the window the page is in, for a notice when no service runs
 };
@@ -62,36 +62,38 @@ void tell_user(Saving* saving, const std::string& summary, const std::string& bo
                  });
 }
 
-// The empty file made for the download, removed when nothing came into it
-// (and only while it is still that same file).
-void remove_unused_file(const Saving& saving) {
-  struct stat now {};
-  if (saving.path.empty() || ::lstat(saving.path.c_str(), &now) != 0) return;
-  if (now.st_dev == saving.device && now.st_ino == saving.inode && now.st_size == 0) ::unlink(saving.path.c_str());
-}
-
-gboolean decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
+// Saved under a free name of the download folder, `name` or an alternative.
+void save_under(WebKitDownload* download, const std::string& name) {
   Saving* saving = saving_of(download);
   const char* configured = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   const auto folder = download_folder(configured ? std::optional<std::filesystem::path>(configured) : std::nullopt,
                                       g_get_home_dir());
-  auto made = create_free_file(folder, safe_download_name(suggested ? suggested : ""));
-  if (!made) {
-    saving->error = made.error();
+  auto place = prepare_download(folder, name);
+  if (!place) {
+    saving->error = place.error();
     webkit_download_cancel(download);
-    return TRUE;
+    return;
   }
-  struct stat made_stat {};
-  ::lstat(made->c_str(), &made_stat);
-  saving->path = made->string();
-  saving->device = made_stat.st_dev;
-  saving->inode = made_stat.st_ino;
-  // The name is held by the empty file just made for this download: the
-  // engine may (and must) replace that file, and no other.
-  webkit_download_set_allow_overwrite(download, TRUE);
-  GCharPtr uri(g_filename_to_uri(saving->path.c_str(), nullptr, nullptr));
+  saving->place = std::move(*place);
+  // The private folder is new and empty: a file there was not made for this
+  // download, and the engine must not write over it.
+  webkit_download_set_allow_overwrite(download, FALSE);
+  GCharPtr uri(g_filename_to_uri(saving->place->engine_file().c_str(), nullptr, nullptr));
   webkit_download_set_destination(download, uri.get());
-  return TRUE;
+}
+
+gboolean decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
+  auto kept = std::shared_ptr<WebKitDownload>(retain(download).release(), GObjectUnref{});
+  admit_download(download, [kept, name = safe_download_name(suggested ? suggested : "")](bool allowed) {
+    // The engine may have given up on a download while the user was asked.
+    if (saving_of(kept.get())->over) return;
+    if (allowed) return save_under(kept.get(), name);
+    // A page's download the user did not allow: cancelled without a notice, so
+    // a page cannot fill the notices either.
+    saving_of(kept.get())->refused = true;
+    webkit_download_cancel(kept.get());
+  });
+  return TRUE;  // decided now or when the user answers
 }
 
 void download_failed(WebKitDownload*, GError* error, gpointer data) {
@@ -99,16 +101,40 @@ void download_failed(WebKitDownload*, GError* error, gpointer data) {
   if (saving->error.empty()) saving->error = error && error->message ? error->message : "unknown error";
 }
 
-void download_finished(WebKitDownload*, gpointer data) {
+// The engine calls a download finished when its connection ended, also before
+// the bytes the server announced had come.
+std::optional<std::string> missing_bytes(WebKitDownload* download) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  if (!response) return std::nullopt;
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  const char* coding = headers ? soup_message_headers_get_one(headers, "Content-Encoding") : nullptr;
+  return incomplete_download(webkit_download_get_received_data_length(download),
+                             webkit_uri_response_get_content_length(response),
+                             coding && g_ascii_strcasecmp(coding, "identity") != 0);
+}
+
+void download_finished(WebKitDownload* download, gpointer data) {
   auto* saving = static_cast<Saving*>(data);
-  if (!saving->error.empty()) {
-    remove_unused_file(*saving);
-    const std::string name = saving->path.empty() ? std::string() : std::filesystem::path(saving->path).filename().string();
+  saving->over = true;
+  if (saving->refused) return;
+  if (saving->error.empty())
+    if (auto missing = missing_bytes(download)) saving->error = std::move(*missing);
+  std::optional<std::filesystem::path> saved;
+  if (saving->place && saving->error.empty()) {
+    auto finished = finish_download(*saving->place);
+    if (finished)
+      saved = std::move(*finished);
+    else
+      saving->error = finished.error();
+  } else if (saving->place) {
+    abandon_download(*saving->place);
+  }
+  if (!saved) {
+    const std::string name = saving->place ? saving->place->reserved.filename().string() : std::string();
     tell_user(saving, "Download failed", (name.empty() ? "" : name + ": ") + saving->error, {});
     return;
   }
-  tell_user(saving, "Download finished", "Saved to " + saving->path,
-            std::filesystem::path(saving->path).parent_path().string());
+  tell_user(saving, "Download finished", "Saved to " + saved->string(), saved->parent_path().string());
 }
 
 void download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {

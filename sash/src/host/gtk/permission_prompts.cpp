@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,13 +80,14 @@ std::string what_is_asked(const std::vector<PermissionKind>& kinds) {
     case PermissionKind::geolocation: return "know your location";
     case PermissionKind::camera: return "use your camera";
     case PermissionKind::microphone: return "use your microphone";
+    case PermissionKind::downloads: return "download several files";
   }
   return "";
 }
 
 // One open question, alive until its dialog is gone.
 struct Question {
-  GObjectPtr<WebKitPermissionRequest> request;
+  std::function<void(bool)> tell;  // whoever asked hears the answer
   GObjectPtr<WebKitWebContext> context;
   std::string origin;
   std::vector<PermissionKind> kinds;
@@ -98,10 +100,7 @@ void answer(Question& q, bool allowed, bool remember) {
   // program being ended right after) cannot lose it.
   if (remember)
     for (auto kind : q.kinds) store_of(q.context.get()).remember(q.origin, kind, allowed);
-  if (allowed)
-    webkit_permission_request_allow(q.request.get());
-  else
-    webkit_permission_request_deny(q.request.get());
+  q.tell(allowed);
 }
 
 void ask(WebKitWebView* view, Question* question) {
@@ -176,7 +175,12 @@ gboolean permission_requested(WebKitWebView* view, WebKitPermissionRequest* requ
     any_denied ? webkit_permission_request_deny(request) : webkit_permission_request_allow(request);
     return TRUE;
   }
-  ask(view, new Question{retain(request), retain(context), *origin, kinds});
+  auto kept = std::shared_ptr<WebKitPermissionRequest>(retain(request).release(), GObjectUnref{});
+  ask(view, new Question{[kept](bool allowed) {
+                           allowed ? webkit_permission_request_allow(kept.get())
+                                   : webkit_permission_request_deny(kept.get());
+                         },
+                         retain(context), *origin, kinds});
   return TRUE;
 }
 
@@ -232,6 +236,20 @@ void remember_notification_answers(WebKitWebContext* context) {
     g_list_free_full(allowed, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
     g_list_free_full(denied, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
   }), nullptr);
+}
+
+std::optional<std::string> page_origin(WebKitWebView* view) {
+  if (auto shown = shown_origin(view)) return shown;
+  return origin_of_uri(webkit_web_view_get_uri(view));
+}
+
+std::optional<bool> remembered_answer(WebKitWebContext* context, const std::string& origin, PermissionKind kind) {
+  return store_of(context).load().find(origin, kind);
+}
+
+void ask_permission(WebKitWebView* view, const std::string& origin, PermissionKind kind,
+                    std::function<void(bool)> decided) {
+  ask(view, new Question{std::move(decided), retain(webkit_web_view_get_context(view)), origin, {kind}});
 }
 
 }  // namespace sash::gtk

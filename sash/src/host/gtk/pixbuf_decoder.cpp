@@ -1,20 +1,44 @@
 #include "pixbuf_decoder.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "sash/areas/image.hpp"
 
 namespace sash::gtk {
+namespace {
+
+// Bytes handed to the loader at a time: after each, a size it refused stops the rest.
+constexpr std::size_t kChunk = 64 * 1024;
+
+// The loader names the image's size before it sets aside room for the
+// pixels: a small file can claim 16,000 by 16,000 pixels (a gigabyte of them).
+void size_known(GdkPixbufLoader* loader, int width, int height, gpointer data) {
+  auto* refused = static_cast<std::string*>(data);
+  if (auto size = check_image_size(width < 0 ? 0 : width, height < 0 ? 0 : height); !size) {
+    *refused = size.error();
+    // Asking for no pixels at all tells the format's module to stop here.
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
+  }
+}
+
+}  // namespace
 
 Result<RgbaImage> PixbufDecoder::decode(const Bytes& encoded) const {
+  std::string refused;  // outlives the loader that writes it
   const auto loader = adopt(gdk_pixbuf_loader_new());
+  g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(size_known), &refused);
   GError* error = nullptr;
-  if (!gdk_pixbuf_loader_write(loader.get(), encoded.data(), encoded.size(), &error)) {
-    gdk_pixbuf_loader_close(loader.get(), nullptr);
-    return fail("the bytes are no image this platform reads: " + take_message(error));
+  bool written = true;
+  for (std::size_t at = 0; written && refused.empty() && at < encoded.size(); at += kChunk)
+    written = gdk_pixbuf_loader_write(loader.get(), encoded.data() + at, std::min(kChunk, encoded.size() - at), &error);
+  const bool closed = gdk_pixbuf_loader_close(loader.get(), written && refused.empty() ? &error : nullptr);
+  if (!refused.empty()) {
+    g_clear_error(&error);
+    return fail(refused);
   }
-  if (!gdk_pixbuf_loader_close(loader.get(), &error))
-    return fail("the bytes are no image this platform reads: " + take_message(error));
+  if (!written || !closed) return fail("the bytes are no image this platform reads: " + take_message(error));
   GdkPixbuf* loaded = gdk_pixbuf_loader_get_pixbuf(loader.get());
   if (!loaded) return fail("the bytes are no image this platform reads");
   // A JPEG taken sideways is shown upright, as every image viewer shows it.
