@@ -156,7 +156,13 @@ TEST(WindowEvents, AListeningPageHoldsTheCloseUntilTheUserAsksAgain) {
   PageServer server;
   TempDir profile;
   ShellOptions options{kPage, profile.path()};
-  options.probe_script = probe(server, {"sash://close-requested"});
+  // On the close request the page also makes a call; its answer can only
+  // come from a view the close did not take.
+  options.probe_script = probe(server, {"sash://close-requested"}, R"(
+    window.__SASH__.event.listen('sash://close-requested',
+      () => window.__SASH__.core.invoke('greet', {name: 'after'}).then((v) => report('alive', v)),
+      {target: {kind: 'Window', label: 'main'}});
+)");
   auto shell = start_shell(&display, options);
   ASSERT_TRUE(server.next_report("ready")) << shell->stderr_text();
   ASSERT_TRUE(WindowDriver::find(display, "Vornaset"));
@@ -165,7 +171,10 @@ TEST(WindowEvents, AListeningPageHoldsTheCloseUntilTheUserAsksAgain) {
   auto requested = next_event(server, "sash://close-requested");
   ASSERT_TRUE(requested) << shell->stderr_text();
   EXPECT_EQ(requested->at("payload"), nullptr);
-  // Held: the window is still there, and the page still answers.
+  // Held: the page still answers after the close was handled, and the window is there.
+  auto alive = server.next_report("alive");
+  ASSERT_TRUE(alive) << shell->stderr_text();
+  EXPECT_EQ(*alive, "Hello, after! You've been greeted from C++!");
   EXPECT_TRUE(WindowDriver::find(display, "Vornaset", 5s));
   EXPECT_TRUE(shell->running());
 

@@ -54,7 +54,8 @@ TEST(WebFiles, TwoSpaceIndentation) {
     const std::string text = read_text(key);
     std::size_t line = 1;
     for (std::size_t at = 0; at < text.size(); ++line) {
-      const std::size_t end = text.find("\r\n", at);
+      // The last line may have no line end; it is checked all the same.
+      const std::size_t end = std::min(text.find("\r\n", at), text.size());
       const std::string_view row(text.data() + at, end - at);
       const std::size_t indent = row.find_first_not_of(' ');
       if (indent != std::string_view::npos) EXPECT_EQ(indent % 2, 0u) << key << " line " << line;
