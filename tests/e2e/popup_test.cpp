@@ -4,6 +4,8 @@
 // scripts, no way to the bridge, and their closing never ends the program.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "harness/display.hpp"
 #include "harness/page_server.hpp"
 #include "harness/shell.hpp"
@@ -135,6 +137,58 @@ TEST(Popup, AFormWithANewWindowTargetPostsItsBody) {
   ASSERT_TRUE(window);
   EXPECT_GE(window->width, 400);
   EXPECT_GE(window->height, 300);
+}
+
+// A window's whole rectangle on the screen, the window manager's frame
+// included, as the X server has it (the title names the page's site first).
+struct Outer {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+std::optional<Outer> outer_rect(const Display& display, const std::string& title) {
+  const std::string info = display.tool("xwininfo -name '" + title + "'");
+  static const std::regex id(R"(Window id: (0x[0-9a-f]+))"), x(R"(Absolute upper-left X: +(-?\d+))"),
+      y(R"(Absolute upper-left Y: +(-?\d+))"), width(R"(Width: (\d+))"), height(R"(Height: (\d+))"),
+      frame(R"(= (\d+), (\d+), (\d+), (\d+))");
+  std::smatch mi, mx, my, mw, mh, mf;
+  if (!std::regex_search(info, mi, id)) return std::nullopt;
+  const std::string extents = display.tool("xprop -id " + mi[1].str() + " _NET_FRAME_EXTENTS");
+  if (info.find("Map State: IsViewable") == std::string::npos || !std::regex_search(info, mx, x) ||
+      !std::regex_search(info, my, y) || !std::regex_search(info, mw, width) || !std::regex_search(info, mh, height) ||
+      !std::regex_search(extents, mf, frame))
+    return std::nullopt;
+  const int left = std::stoi(mf[1]), right = std::stoi(mf[2]), top = std::stoi(mf[3]), bottom = std::stoi(mf[4]);
+  return Outer{std::stoi(mx[1]) - left, std::stoi(my[1]) - top, std::stoi(mw[1]) + left + right,
+               std::stoi(mh[1]) + top + bottom};
+}
+
+// A chooser that asks to open low on the screen (below its opener, say), on
+// a desktop with a panel below: it opens where asked, as low as it can with
+// all of its frame above the panel.
+TEST(Popup, AskedForBelowTheWorkAreaOpensWhereAskedInsideIt) {
+  constexpr int kPanel = 150;  // the work area is 1920 by 1050
+  Display display(/*with_window_manager=*/true, kPanel);
+  PageServer app;
+  app.page("/chooser", std::string("<!doctype html><title>Chooser</title>") + PageServer::report_script() +
+                           "<script>report('chooser', {width: innerWidth, height: innerHeight})</script>");
+  app.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+    window.open('/chooser', 'chooser', 'width=500,height=600,left=400,top=1000');
+  </script>)");
+  TempDir profile;
+  auto shell = start_shell(&display, {app.url("/vornaset"), profile.path()});
+  auto chooser = app.next_report("chooser");
+  ASSERT_TRUE(chooser) << shell->stderr_text();
+  EXPECT_EQ(*chooser, json({{"width", 500}, {"height", 600}}));
+
+  std::optional<Outer> outer;
+  const bool placed = eventually([&] {
+    outer = outer_rect(display, app.origin().substr(std::string("http://").size()) + " – Chooser");
+    return outer && outer->x == 400 && outer->y >= 0 && outer->y + outer->height == 1200 - kPanel;
+  });
+  EXPECT_TRUE(placed) << "the window is "
+                      << (outer ? std::to_string(outer->width) + "x" + std::to_string(outer->height) + " at " +
+                                      std::to_string(outer->x) + "," + std::to_string(outer->y)
+                                : std::string("not shown"));
 }
 
 // What a popup page tries, on the opener's origin and on another: every page

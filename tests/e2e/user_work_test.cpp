@@ -144,6 +144,38 @@ TEST(SecondLaunch, WithoutASessionBusTheProfileFolderStillAllowsOneCopy) {
   EXPECT_TRUE(server.next_report("loaded")) << third->stderr_text();
 }
 
+// Two profile folders are two users' data: on one session bus each runs a
+// copy of its own, and a launch on either folder hands over to that folder's copy.
+TEST(SecondLaunch, OnAnotherProfileFolderRunsBesideTheFirstOnOneBus) {
+  SessionBus bus;
+  Display display;
+  PageServer server;
+  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() +
+                               "<script>report('loaded ' + location.search.slice(1), true)</script>");
+  TempDir data_a, data_b;
+  const auto launch = [&](const TempDir& data, const char* name) {
+    ShellOptions options{server.url("/vornaset?") + name, data.path()};
+    options.session_bus = bus.address();
+    return start_shell(&display, options);
+  };
+  auto first = launch(data_a, "a");
+  ASSERT_TRUE(server.next_report("loaded a")) << first->stderr_text();
+  auto beside = launch(data_b, "b");
+  ASSERT_TRUE(server.next_report("loaded b")) << beside->stderr_text();
+  EXPECT_TRUE(first->running());
+  EXPECT_TRUE(beside->running()) << beside->stderr_text();
+
+  for (const auto* data : {&data_a, &data_b}) {
+    auto again = launch(*data, "again");
+    EXPECT_EQ(again->wait(60s), 0) << again->stderr_text();
+    EXPECT_NE(again->stderr_text().find("is already running; its window was brought to the front."),
+              std::string::npos)
+        << again->stderr_text();
+  }
+  EXPECT_TRUE(first->running());
+  EXPECT_TRUE(beside->running());
+}
+
 // A desktop whose mail program is a recorder: the test's own XDG folders
 // register it for mailto: links.
 struct MailDesktop {

@@ -24,8 +24,14 @@ PhysicalPoint centred_position(const WindowConfig& entry, const MonitorGeometry&
     outer_height += frame.top + frame.bottom;
   }
   const PhysicalRect area = monitor.work_area.value_or(monitor.bounds);
-  // Integer division truncates toward zero, also when the window is larger than the area.
-  return {area.x + (area.width - outer_width) / 2, area.y + (area.height - outer_height) / 2};
+  const std::int64_t x = area.x + (area.width - outer_width) / 2, y = area.y + (area.height - outer_height) / 2;
+  return {std::max(x, area.x), std::max(y, area.y)};
+}
+
+PhysicalRect inside_area(const PhysicalRect& outer, const PhysicalRect& area) {
+  const std::int64_t width = std::min(outer.width, area.width), height = std::min(outer.height, area.height);
+  return {std::clamp(outer.x, area.x, area.x + area.width - width),
+          std::clamp(outer.y, area.y, area.y + area.height - height), width, height};
 }
 
 }  // namespace sash

@@ -5,13 +5,14 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <regex>
 #include <stdexcept>
 #include <thread>
 
 namespace e2e {
 
-Display::Display(bool with_window_manager) {
+Display::Display(bool with_window_manager, int panel_height) {
   // Xvfb picks a free display number itself and writes it to the given descriptor.
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
@@ -26,8 +27,16 @@ Display::Display(bool with_window_manager) {
   if (number.empty()) throw std::runtime_error("Xvfb did not start: " + server_->stderr_text());
   name_ = ":" + number;
   if (with_window_manager) {
-    window_manager_ = std::make_unique<Process>(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"},
-                                                std::map<std::string, std::string>{{"DISPLAY", name_}});
+    std::vector<std::string> argv{"/usr/bin/openbox", "--sm-disable"};
+    if (panel_height > 0) {
+      // Openbox takes its margins out of the work area it publishes; what the file leaves out keeps its default.
+      window_manager_config_ = std::make_unique<TempDir>();
+      const auto rc = window_manager_config_->path() / "rc.xml";
+      std::ofstream(rc) << "<?xml version=\"1.0\"?><openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
+                        << "<margins><bottom>" << panel_height << "</bottom></margins></openbox_config>\n";
+      argv.insert(argv.end(), {"--config-file", rc.string()});
+    }
+    window_manager_ = std::make_unique<Process>(argv, std::map<std::string, std::string>{{"DISPLAY", name_}});
     // Openbox owns the WM_S0 selection once it manages the screen.
     for (int i = 0; i < 500 && tool("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -36,6 +45,7 @@ Display::Display(bool with_window_manager) {
 
 Display::~Display() {
   window_manager_.reset();
+  window_manager_config_.reset();
   server_.reset();
 }
 

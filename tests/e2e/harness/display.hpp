@@ -11,7 +11,9 @@ namespace e2e {
 
 class Display {
  public:
-  explicit Display(bool with_window_manager = false);
+  // `panel_height`: a strip at the screen's bottom that the window manager
+  // keeps out of the work area, as a desktop's panel does.
+  explicit Display(bool with_window_manager = false, int panel_height = 0);
   ~Display();
   const std::string& name() const { return name_; }  // ":N"
   // Runs an X client tool against this display and returns its output.
@@ -20,6 +22,7 @@ class Display {
  private:
   std::string name_;
   std::unique_ptr<Process> server_;
+  std::unique_ptr<TempDir> window_manager_config_;
   std::unique_ptr<Process> window_manager_;
 };
 

@@ -1,4 +1,5 @@
-// Where a new window goes when its entry asks for centring.
+// Where a new window goes when its entry asks for centring, and how every
+// window the program places is kept inside its monitor's work area.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +32,14 @@ struct PhysicalPoint {
 std::pair<double, double> clamped_inner_size(const WindowConfig& entry);
 
 // Top-left corner of the outer window centred in the monitor's work area (or
-// the whole monitor when there is none); halves round toward zero.
+// the whole monitor when there is none); halves round toward zero. A window
+// larger than the area starts at the area's top-left corner.
 PhysicalPoint centred_position(const WindowConfig& entry, const MonitorGeometry& monitor,
                                const FrameExtents& frame);
+
+// The outer window (frame included) moved as little as needed to lie inside
+// `area`, and made no larger than it, so no edge of it, its title bar least
+// of all, ends past the work area.
+PhysicalRect inside_area(const PhysicalRect& outer, const PhysicalRect& area);
 
 }  // namespace sash

@@ -3,12 +3,12 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "automation.hpp"
+#include "autoplay.hpp"
 #include "browser_keys.hpp"
 #include "gtk_host.hpp"
 #include "load_failure.hpp"
 #include "origin_bar.hpp"
 #include "page_guard.hpp"
-#include "sash/browser/browser_args.hpp"
 #include "sash/browser/window_placement.hpp"
 #include "theme.hpp"
 #include "web_engine.hpp"
@@ -37,9 +37,6 @@ void apply_settings(WebKitSettings* settings, const WindowConfig& entry) {
   webkit_settings_set_enable_page_cache(settings, FALSE);
   // Pages may open windows of their own (they open as plain engine windows).
   webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
-  // What the engine's argument string means, applied through settings here.
-  const std::string args = browser_args(entry, /*autoplay=*/true);
-  webkit_settings_set_media_playback_requires_user_gesture(settings, !allows_autoplay_without_gesture(args));
   // Software rendering works everywhere, also without a GPU. Measured there
   // (software GL, under a window manager) it needs about a quarter less memory
   // than compositing and scrolls with steadier frames; ./bench keeps the figures.
@@ -156,8 +153,10 @@ Result<void> AppWindow::build_view(WebEngine& engine) {
 
   WebKitSettings* settings = webkit_settings_new();
   apply_settings(settings, entry_);
+  const Autoplay autoplay = autoplay_for(entry_);
+  webkit_settings_set_media_playback_requires_user_gesture(settings, autoplay.needs_gesture);
   gpointer made = g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.context(), "user-content-manager",
-                               content_.get(), "settings", settings,
+                               content_.get(), "settings", settings, "website-policies", autoplay.policies.get(),
 #ifdef SASH_AUTOMATION
                                // Only a view made this way can be a WebDriver session's browsing context.
                                "is-controlled-by-automation", static_cast<gboolean>(started_by_webdriver()),

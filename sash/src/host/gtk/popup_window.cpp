@@ -8,11 +8,18 @@
 namespace sash::gtk {
 namespace {
 
-constexpr const char* kOpenerArea = "sash-opener-work-area";
+constexpr const char* kOpenerPlace = "sash-opener-place";
 constexpr const char* kOriginBar = "sash-origin-bar";
 
-// The work area of the monitor the opener's window is on, in GTK's pixels.
-PhysicalRect opener_work_area(WebKitWebView* opener) {
+// What a new window is placed by: the work area of the monitor its opener's
+// window is on, and the frame the window manager put around the opener (the
+// new window gets the same, but only once it is shown), in GTK's pixels.
+struct OpenerPlace {
+  PhysicalRect work_area;
+  FrameExtents frame;
+};
+
+OpenerPlace opener_place(WebKitWebView* opener) {
   GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(opener));
   GdkWindow* where = gtk_widget_get_window(top);
   GdkDisplay* display = gtk_widget_get_display(top);
@@ -21,21 +28,33 @@ PhysicalRect opener_work_area(WebKitWebView* opener) {
   if (!monitor) return {};
   GdkRectangle area;
   gdk_monitor_get_workarea(monitor, &area);
-  return {area.x, area.y, area.width, area.height};
+  OpenerPlace place{{area.x, area.y, area.width, area.height}, {}};
+  if (where && gdk_window_is_visible(where)) {
+    GdkRectangle outer;
+    int x = 0, y = 0;
+    gdk_window_get_frame_extents(where, &outer);
+    gdk_window_get_origin(where, &x, &y);
+    const int width = gdk_window_get_width(where), height = gdk_window_get_height(where);
+    place.frame = {x - outer.x, y - outer.y, outer.x + outer.width - x - width, outer.y + outer.height - y - height};
+  }
+  return place;
 }
 
 void show_when_ready(WebKitWebView* view, gpointer window) {
   GdkRectangle asked{};
   webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &asked);
-  const auto* area = static_cast<PhysicalRect*>(g_object_get_data(G_OBJECT(window), kOpenerArea));
+  const auto* opener = static_cast<OpenerPlace*>(g_object_get_data(G_OBJECT(window), kOpenerPlace));
+  OpenerPlace place = opener ? *opener : OpenerPlace{};
   // The size a page asks for is the size of its content, which fills the
-  // window below the bar that names its site.
+  // window below the bar that names its site: the bar is placed as part of the frame.
   int bar_height = 0;
   if (auto* bar = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), kOriginBar)))
     gtk_widget_get_preferred_height(bar, nullptr, &bar_height);
-  auto placed = place_popup({asked.x, asked.y, asked.width, asked.height}, area ? *area : PhysicalRect{});
+  place.frame.top += bar_height;
+  auto placed = place_popup({asked.x, asked.y, asked.width, asked.height}, place.work_area, place.frame);
   placed.height += bar_height;
   gtk_window_set_default_size(GTK_WINDOW(window), static_cast<int>(placed.width), static_cast<int>(placed.height));
+  // With the default gravity a move places the frame's top-left corner.
   if (placed.position)
     gtk_window_move(GTK_WINDOW(window), static_cast<int>(placed.position->x), static_cast<int>(placed.position->y));
   gtk_widget_show_all(GTK_WIDGET(window));
@@ -69,8 +88,8 @@ GtkWidget* open_popup_window(WebKitWebView* opener) {
   // site, in the bar and first in its title (a sign-in page is typed into).
   GtkWidget* bar = OriginBar::attach(GTK_BOX(layout), WEBKIT_WEB_VIEW(view), {nullptr, "", nullptr, GTK_WINDOW(window)});
   g_object_set_data(G_OBJECT(window), kOriginBar, bar);
-  g_object_set_data_full(G_OBJECT(window), kOpenerArea, new PhysicalRect(opener_work_area(opener)),
-                         [](gpointer area) { delete static_cast<PhysicalRect*>(area); });
+  g_object_set_data_full(G_OBJECT(window), kOpenerPlace, new OpenerPlace(opener_place(opener)),
+                         [](gpointer place) { delete static_cast<OpenerPlace*>(place); });
   g_signal_connect(view, "ready-to-show", G_CALLBACK(show_when_ready), window);
   g_signal_connect(view, "close", G_CALLBACK(close_window), window);
   g_signal_connect(view, "create", G_CALLBACK(open_nested), nullptr);

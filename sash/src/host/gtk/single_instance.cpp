@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
+#include "sash/browser/instance_name.hpp"
 #include "sash/browser/profile_folder.hpp"
 #include "stderr_line.hpp"
 
@@ -33,13 +35,21 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const std::string& product
                                                       std::function<void()> on_activate) {
   std::unique_ptr<SingleInstance> self(new SingleInstance);
   self->on_activate_ = std::move(on_activate);
-  if (g_application_id_is_valid(app_id.c_str())) {
+  std::optional<std::filesystem::path> folder;
+  if (profile && ensure_folder(*profile)) {
+    // Every spelling of one folder (a link to it, a trailing slash) must give one bus name.
+    std::error_code ec;
+    folder = std::filesystem::canonical(*profile, ec);
+    if (ec) folder = *profile;
+  }
+  const std::string bus_name = instance_bus_name(app_id, folder);
+  if (g_application_id_is_valid(app_id.c_str()) && g_application_id_is_valid(bus_name.c_str())) {
 #if GLIB_CHECK_VERSION(2, 74, 0)
     constexpr auto flags = G_APPLICATION_DEFAULT_FLAGS;
 #else
     constexpr auto flags = G_APPLICATION_FLAGS_NONE;
 #endif
-    self->application_ = adopt(g_application_new(app_id.c_str(), flags));
+    self->application_ = adopt(g_application_new(bus_name.c_str(), flags));
     self->activate_handler_ = g_signal_connect(self->application_.get(), "activate", G_CALLBACK(+[](GApplication*, gpointer data) {
       auto* instance = static_cast<SingleInstance*>(data);
       if (instance->on_activate_) instance->on_activate_();
@@ -47,13 +57,13 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(const std::string& product
     // Without a session bus this registers nothing and reports success: the lock below still holds.
     GError* error = nullptr;
     if (!g_application_register(self->application_.get(), nullptr, &error)) {
-      stderr_line("[sash] cannot register " + app_id + " on the session bus: " + take_message(error));
+      stderr_line("[sash] cannot register " + bus_name + " on the session bus: " + take_message(error));
     } else if (handed_over(self->application_.get())) {
       stderr_line(product_name + " is already running; its window was brought to the front.");
       return nullptr;
     }
   }
-  if (profile && ensure_folder(*profile)) {
+  if (folder) {
     const auto path = *profile / kLockFile;
     // Close-on-exec: the engine's processes must not inherit the lock and keep it after this one ends.
     self->lock_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -1,4 +1,5 @@
-// One running copy of a program per desktop session and per profile folder.
+// One running copy of a program per profile folder, on the desktop session's
+// bus and without one.
 // Two engines on one profile folder do not share storage safely (values one
 // writes are not seen by the other and some are lost on restart), so a second
 // launch hands over to the copy that runs and ends.
@@ -19,8 +20,9 @@ namespace sash::gtk {
 class SingleInstance {
  public:
   // Claims the program for this run, or returns nothing when another copy
-  // runs: one registered on the session bus under `app_id` is asked to come
-  // forward; one holding the profile folder's lock (on another bus, or with
+  // runs on the same profile folder: one registered on the session bus under
+  // the folder's instance name (sash/browser/instance_name.hpp) is asked to
+  // come forward; one holding the folder's lock (on another bus, or with
   // none) is named on standard error. `on_activate` runs in this copy each
   // time a later launch hands over. Without a valid `app_id` or a profile
   // folder, the matching check is skipped.
