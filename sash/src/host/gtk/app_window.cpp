@@ -1,4 +1,5 @@
 #include "app_window.hpp"
+#include "translation.hpp"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -180,7 +181,7 @@ Result<void> AppWindow::build_view(WebEngine& engine) {
   add_view_with_browser_keys(window_, GTK_BOX(layout_), view_);
   WebViewServices& services = host_.services();
   OriginBar::attach(GTK_BOX(layout_), view_,
-                    {[&services](const Url& page) { return services.is_app_page(page); }, "Back to " + entry_.title,
+                    {[&services](const Url& page) { return services.is_app_page(page); }, fill(tr("Back to {program}"), {{"program", entry_.title}}),
                      [view = view_, address = first_address_] { webkit_web_view_load_uri(view, address.c_str()); }});
   // First, so it hears the view close before the view is gone.
   events_ = std::make_unique<WindowEventWatch>(*this);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "sash/util/glib_ptr.hpp"
+#include "translation.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -64,7 +65,7 @@ void send(GDBusConnection* bus, Pending* pending) {
   g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
   if (pending->clicked) {
     g_variant_builder_add(&actions, "s", "default");
-    g_variant_builder_add(&actions, "s", "Open");
+    g_variant_builder_add(&actions, "s", trc("notification action", "Open"));
   }
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));

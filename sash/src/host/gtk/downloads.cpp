@@ -10,6 +10,7 @@
 #include "download_admission.hpp"
 #include "sash/browser/download_file.hpp"
 #include "sash/util/glib_ptr.hpp"
+#include "translation.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -98,7 +99,7 @@ gboolean decide_destination(WebKitDownload* download, gchar* suggested, gpointer
 
 void download_failed(WebKitDownload*, GError* error, gpointer data) {
   auto* saving = static_cast<Saving*>(data);
-  if (saving->error.empty()) saving->error = error && error->message ? error->message : "unknown error";
+  if (saving->error.empty()) saving->error = error && error->message ? error->message : tr("unknown error");
 }
 
 // The engine calls a download finished when its connection ended, also before
@@ -131,10 +132,11 @@ void download_finished(WebKitDownload* download, gpointer data) {
   }
   if (!saved) {
     const std::string name = saving->place ? saving->place->reserved.filename().string() : std::string();
-    tell_user(saving, "Download failed", (name.empty() ? "" : name + ": ") + saving->error, {});
+    tell_user(saving, tr("Download failed"), (name.empty() ? "" : name + ": ") + saving->error, {});
     return;
   }
-  tell_user(saving, "Download finished", "Saved to " + saved->string(), saved->parent_path().string());
+  tell_user(saving, tr("Download finished"), fill(tr("Saved to {path}"), {{"path", saved->string()}}),
+            saved->parent_path().string());
 }
 
 void download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {

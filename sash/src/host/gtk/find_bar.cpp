@@ -1,4 +1,5 @@
 #include "find_bar.hpp"
+#include "translation.hpp"
 
 #include <string>
 
@@ -10,6 +11,7 @@ constexpr guint32 kFindOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_F
 GtkWidget* icon_button(const char* icon, const char* tooltip) {
   GtkWidget* button = gtk_button_new_from_icon_name(icon, GTK_ICON_SIZE_MENU);
   gtk_widget_set_tooltip_text(button, tooltip);
+  atk_object_set_name(gtk_widget_get_accessible(button), tooltip);  // a screen reader names it as the tooltip does
   gtk_widget_set_can_focus(button, FALSE);  // the keys stay in the field
   return button;
 }
@@ -38,9 +40,9 @@ void FindBar::build() {
   gtk_entry_set_width_chars(GTK_ENTRY(entry_), 24);
   count_ = gtk_label_new("");
   gtk_widget_set_name(count_, "find-count");
-  GtkWidget* previous = icon_button("go-up-symbolic", "Previous match (Shift+Enter)");
-  GtkWidget* next = icon_button("go-down-symbolic", "Next match (Enter)");
-  GtkWidget* close = icon_button("window-close-symbolic", "Close (Escape)");
+  GtkWidget* previous = icon_button("go-up-symbolic", tr("Previous match (Shift+Enter)"));
+  GtkWidget* next = icon_button("go-down-symbolic", tr("Next match (Enter)"));
+  GtkWidget* close = icon_button("window-close-symbolic", tr("Close (Escape)"));
   gtk_box_pack_start(GTK_BOX(box), entry_, TRUE, TRUE, 0);
   gtk_box_pack_start(GTK_BOX(box), count_, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), previous, FALSE, FALSE, 0);
@@ -134,7 +136,9 @@ void FindBar::step(bool forward) {
 }
 
 void FindBar::show_count(unsigned matches) {
-  const std::string text = matches == 0 ? "No matches" : matches == 1 ? "1 match" : std::to_string(matches) + " matches";
+  const std::string text = matches == 0 ? std::string(tr("No matches"))
+                                        : fill(trn("{count} match", "{count} matches", matches),
+                                               {{"count", std::to_string(matches)}});
   gtk_label_set_text(GTK_LABEL(count_), text.c_str());
 }
 

@@ -7,6 +7,7 @@
 #include "single_instance.hpp"
 #include "sash/events/event_hub.hpp"
 #include "sash/host/gtk.hpp"
+#include "translation.hpp"
 #include "web_engine.hpp"
 
 namespace sash::gtk {
@@ -17,6 +18,8 @@ GtkHost::GtkHost(const Config& config, IconView default_icon, WebViewServices& s
 GtkHost::~GtkHost() = default;
 
 Result<void> GtkHost::init() {
+  // gtk_init sets the locale from the environment; the catalogue folder is ours.
+  use_translations(program_locale_folder());
   // Arguments are the program's own, never GTK's: pass none.
   if (!gtk_init_check(nullptr, nullptr))
     return fail("cannot open a display: no window system is reachable (is DISPLAY or WAYLAND_DISPLAY set?)");

@@ -8,6 +8,7 @@
 
 #include "certificate_words.hpp"
 #include "notice_page.hpp"
+#include "translation.hpp"
 #include "sash/browser/load_retry.hpp"
 #include "sash/util/glib_ptr.hpp"
 #include "stderr_line.hpp"
@@ -24,21 +25,22 @@ Words words_for(const GError* error) {
   if (error->domain == G_IO_ERROR) {
     switch (error->code) {
       case G_IO_ERROR_CONNECTION_REFUSED:
-        return {"The server is not answering", "It may be down or restarting."};
+        return {tr("The server is not answering"), tr("It may be down or restarting.")};
       case G_IO_ERROR_HOST_NOT_FOUND:
-        return {"The server could not be found", "Check that this computer is connected to the network."};
+        return {tr("The server could not be found"), tr("Check that this computer is connected to the network.")};
       case G_IO_ERROR_NETWORK_UNREACHABLE:
       case G_IO_ERROR_HOST_UNREACHABLE:
-        return {"No network connection", "This computer is not connected to a network that reaches the server."};
+        return {tr("No network connection"),
+                tr("This computer is not connected to a network that reaches the server.")};
       case G_IO_ERROR_TIMED_OUT:
-        return {"The server took too long to answer", "It may be busy, or the network is slow."};
+        return {tr("The server took too long to answer"), tr("It may be busy, or the network is slow.")};
       default:
         break;
     }
   }
   if (error->domain == G_RESOLVER_ERROR)
-    return {"The server could not be found", "Check that this computer is connected to the network."};
-  return {"The page could not be loaded", "Something between this computer and the server went wrong."};
+    return {tr("The server could not be found"), tr("Check that this computer is connected to the network.")};
+  return {tr("The page could not be loaded"), tr("Something between this computer and the server went wrong.")};
 }
 
 // Errors that are not a failure to show: the user stopped the load, another
@@ -106,15 +108,16 @@ class LoadFailureWatch {
     address_ = address;
     stop_timer();
     const Words words = words_for(error);
-    NoticeText text{"network-error-symbolic", words.heading, {}, {address_, error->message}, "_Try Again"};
+    NoticeText text{"network-error-symbolic", words.heading, {}, {address_, error->message}, tr("_Try Again")};
+    const TextValues program{{"program", options_.program_name}};
     if (!retried_by_itself(address_)) {
-      text.paragraphs = {options_.program_name + " could not open this page. " + words.advice};
+      text.paragraphs = {fill(tr("{program} could not open this page."), program), words.advice};
       stderr_line("[sash] could not load " + address_ + " (" + error->message + ")");
       page_.show(text);
       return;
     }
-    text.paragraphs = {options_.program_name + " could not open its page. " + words.advice,
-                       "It is loaded again by itself as soon as the server answers."};
+    text.paragraphs = {fill(tr("{program} could not open its page."), program), words.advice,
+                       tr("It is loaded again by itself as soon as the server answers.")};
     const auto wait = retries_.failed(LoadRetry::Clock::now());
     stderr_line("[sash] could not load " + address_ + " (" + error->message + "); trying again in " +
                 std::to_string(wait.count()) + " s");
@@ -135,9 +138,10 @@ class LoadFailureWatch {
     auto url = Url::parse(address);
     const std::string host = url ? std::string(url->host()) : address;
     const CertificateWords words = certificate_words(errors, host);
-    NoticeText text{"channel-insecure-symbolic", words.heading, words.paragraphs, {address_}, "_Try Again"};
-    text.paragraphs.push_back("Ask the administrator who runs " + host +
-                              " to fix its certificate. Nothing was sent to the server.");
+    NoticeText text{"channel-insecure-symbolic", words.heading, words.paragraphs, {address_}, tr("_Try Again")};
+    text.paragraphs.push_back(
+        fill(tr("Ask the administrator who runs {host} to fix its certificate. Nothing was sent to the server."),
+             {{"host", host}}));
     stderr_line("[sash] refused the certificate of " + host + " for " + address_ + " (" + words.summary + ")");
     page_.show(text, certificate_details(certificate));
   }

@@ -1,6 +1,7 @@
 #include "origin_bar.hpp"
 
 #include "sash/browser/site_label.hpp"
+#include "translation.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -75,7 +76,7 @@ void OriginBar::committed() {
 void OriginBar::show_site(const Url& page) {
   const bool secure = secure_connection(view_, page);
   gtk_label_set_text(GTK_LABEL(site_label_), site_.c_str());
-  gtk_label_set_text(GTK_LABEL(security_label_), secure ? "Secure connection" : "Not secure");
+  gtk_label_set_text(GTK_LABEL(security_label_), secure ? tr("Secure connection") : tr("Not secure"));
   gtk_image_set_from_icon_name(GTK_IMAGE(security_icon_), secure ? "channel-secure-symbolic" : "channel-insecure-symbolic",
                                GTK_ICON_SIZE_MENU);
   gtk_widget_show(bar_);

@@ -4,6 +4,7 @@
 
 #include "question_dialog.hpp"
 #include "sash/util/glib_ptr.hpp"
+#include "translation.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -31,8 +32,8 @@ void answer(Question& q, bool leave) {
 
 gboolean script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer) {
   if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) return FALSE;
-  GtkWidget* window = ask_question(view, kLeaveTitle, "Leave this page?",
-                                   "The page says changes you made may not be saved.", "_Stay", "_Leave");
+  GtkWidget* window = ask_question(view, tr("Leave page?"), tr("Leave this page?"),
+                                   tr("The page says changes you made may not be saved."), tr("_Stay"), tr("_Leave"));
   auto* question = new Question{webkit_script_dialog_ref(dialog), retain(view)};
   g_object_set_data(G_OBJECT(view), kQuestionMark, window);
   g_signal_connect(window, "response", G_CALLBACK(+[](GtkDialog* d, gint response, Question* q) {

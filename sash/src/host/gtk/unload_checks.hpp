@@ -8,8 +8,6 @@
 
 namespace sash::gtk {
 
-inline constexpr const char* kLeaveTitle = "Leave page?";
-
 // Answers the view's before-unload questions with a dialog over its window;
 // every other script dialog stays the engine's.
 void ask_before_leaving(WebKitWebView* view);

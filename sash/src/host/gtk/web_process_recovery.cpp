@@ -1,4 +1,5 @@
 #include "web_process_recovery.hpp"
+#include "translation.hpp"
 
 #include <chrono>
 #include <optional>
@@ -22,6 +23,13 @@ const char* reason_text(WebKitWebProcessTerminationReason reason) {
     case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return "was ended by the program";
   }
   return "ended";
+}
+
+// What the user reads of the reason.
+const char* reason_words(WebKitWebProcessTerminationReason reason) {
+  if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT)
+    return tr("{program} could not keep its page open: the process that showed it ran out of memory.");
+  return tr("{program} could not keep its page open: the process that showed it crashed.");
 }
 
 class WebProcessDeathNotice {
@@ -51,13 +59,12 @@ class WebProcessDeathNotice {
     const bool again = reloaded_ && Clock::now() - *reloaded_ < kSoonAgain;
     stderr_line("[sash] the web process " + std::string(reason_text(reason)) + (again ? " again" : "") +
                 " while showing " + address + "; it is reloaded when the user asks");
-    NoticeText text{"dialog-warning-symbolic", "The page stopped unexpectedly", {}, {address}, "_Reload"};
-    text.paragraphs.push_back(program_name_ + " could not keep its page open: the process that showed it " +
-                              reason_text(reason) + ".");
-    text.paragraphs.push_back("Anything typed on the page and not yet saved is lost.");
+    NoticeText text{"dialog-warning-symbolic", tr("The page stopped unexpectedly"), {}, {address}, tr("_Reload")};
+    text.paragraphs.push_back(fill(reason_words(reason), {{"program", program_name_}}));
+    text.paragraphs.push_back(tr("Anything typed on the page and not yet saved is lost."));
     if (again)
       text.paragraphs.push_back(
-          "It stopped again within a minute of loading. If it keeps stopping, close other programs and reload.");
+          tr("It stopped again within a minute of loading. If it keeps stopping, close other programs and reload."));
     page_.show(text);
   }
 

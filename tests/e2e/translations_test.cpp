@@ -1,0 +1,81 @@
+// The program's own texts follow the user's locale, as the engine's do; what
+// pages receive from the bridge never changes with it.
+#include <gtest/gtest.h>
+
+#include "harness/accessibility.hpp"
+#include "harness/display.hpp"
+#include "harness/page_server.hpp"
+#include "harness/session_bus.hpp"
+#include "harness/shell.hpp"
+#include "harness/wait.hpp"
+
+namespace e2e::translations_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A locale made for the test where the system has none installed: glibc
+// reads compiled locales from LOCPATH.
+std::filesystem::path make_locale(const TempDir& folder, const std::string& name) {
+  const std::string source = name.substr(0, name.find('.'));
+  Process localedef({LOCALEDEF_PATH, "-i", source, "-f", "UTF-8", (folder.path() / name).string()});
+  const auto status = localedef.wait(120s);
+  if (!status || *status > 1) throw std::runtime_error("localedef failed: " + localedef.stderr_text());
+  return folder.path();
+}
+
+struct Language {
+  const char* locale;
+  const char* heading;  // of the load-failure page
+  const char* button;
+};
+
+class InLanguage : public testing::TestWithParam<Language> {};
+
+TEST_P(InLanguage, TheLoadFailurePageSpeaksItAndTheBridgesTextsDoNot) {
+  const Language& language = GetParam();
+  Display display;
+  SessionBus bus;
+  AccessibilityBus accessibility(bus);
+  TempDir locales;
+  PageServer server;
+  std::string dead;
+  {
+    PageServer gone;  // a site that stopped: its port no longer answers
+    dead = gone.url("/gone");
+  }
+  // Calls that fail, reported; then the window goes to another site that does not answer.
+  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+    const texts = [];
+    const call = (...args) => window.__SASH__.core.invoke(...args).then(v => 'ok: ' + v, e => String(e));
+    Promise.all([call('no_such_command'), call('greet', {}), call('plugin:window|title'), call('greet', {name: 'Ada'})])
+      .then(r => report('texts', r)).then(() => { location.href = ')" + dead + R"('; });
+  </script>)");
+  TempDir profile;
+  ShellOptions options{server.url("/vornaset"), profile.path()};
+  options.session_bus = bus.address();
+  options.env = {{"LANG", language.locale}, {"LC_ALL", ""}, {"LANGUAGE", ""}, {"LC_MESSAGES", ""},
+                 {"LOCPATH", make_locale(locales, language.locale).string()}};
+  auto shell = start_shell(&display, options);
+  const AccessibleTree tree(bus, shell->pid());
+
+  auto texts = server.next_report("texts");
+  ASSERT_TRUE(texts) << shell->stderr_text();
+  EXPECT_EQ(*texts, json::array({"Command no_such_command not found",
+                                 "invalid args `name` for command `greet`: command greet missing required key name",
+                                 "Command plugin:window|title not allowed by ACL",
+                                 "ok: Hello, Ada! You've been greeted from C++!"}));
+  ASSERT_TRUE(eventually([&] { return tree.shows("label", language.heading); }, 30s))
+      << "labels: " << testing::PrintToString(tree.names("label")) << shell->stderr_text();
+  EXPECT_TRUE(tree.shows("push button", language.button));
+  // Standard error is the system's own too.
+  EXPECT_NE(shell->stderr_text().find("[sash] could not load "), std::string::npos) << shell->stderr_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, InLanguage,
+                         testing::Values(Language{"de_DE.UTF-8", "Der Server antwortet nicht", "Erneut versuchen"},
+                                         Language{"C.UTF-8", "The server is not answering", "Try Again"}),
+                         [](const auto& info) { return std::string(info.param.locale[0] == 'C' ? "C" : "German"); });
+
+}  // namespace
+}  // namespace e2e::translations_test
