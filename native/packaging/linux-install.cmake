@@ -15,4 +15,5 @@ endif()
 sash_desktop_files(vornaset CONFIG "${VORNASET_CONFIG_FILE}" ICON "${CMAKE_CURRENT_LIST_DIR}/../icons/icon.ico"
   DESKTOP_ENTRY "${CMAKE_CURRENT_LIST_DIR}/vornaset.desktop.in"
   METAINFO "${CMAKE_CURRENT_LIST_DIR}/vornaset.metainfo.xml.in"
+  TRANSLATIONS "${CMAKE_CURRENT_LIST_DIR}/../../po"
   COMPONENT desktop)

@@ -4,11 +4,15 @@
 # expect, and installed with the program.
 #   sash_desktop_files(<program target> CONFIG <sash.conf.json> ICON <icon.ico>
 #                      [DESKTOP_ENTRY <template>] [METAINFO <template>]
-#                      [COMPONENT <install component>])
+#                      [TRANSLATIONS <po folder>] [COMPONENT <install component>])
 # Templates are configured with @ONLY and see the SASH_APP_* variables of
 # sash_app_identity(); without them the framework's own are used. Every
 # picture of the .ico file becomes the icon of its size (ImageMagick, Debian
-# package imagemagick, extracts them when the program is built).
+# package imagemagick, extracts them when the program is built). With
+# TRANSLATIONS, the desktop entry's Name, GenericName, Comment and Keywords and
+# the metainfo's texts carry the translations of the catalogues in that folder
+# (the languages its LINGUAS file names), merged in by msgfmt's desktop and XML
+# modes (Debian package gettext).
 include_guard(GLOBAL)
 include(GNUInstallDirs)
 include("${CMAKE_CURRENT_LIST_DIR}/SashAppIdentity.cmake")
@@ -16,7 +20,7 @@ set(SASH_DESKTOP_TEMPLATES "${CMAKE_CURRENT_LIST_DIR}/linux" CACHE INTERNAL "Sas
 set(SASH_ICON_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/SashIcons.cmake" CACHE INTERNAL "Sash's icon extraction script")
 
 function(sash_desktop_files target)
-  cmake_parse_arguments(D "" "CONFIG;ICON;DESKTOP_ENTRY;METAINFO;COMPONENT" "" ${ARGN})
+  cmake_parse_arguments(D "" "CONFIG;ICON;DESKTOP_ENTRY;METAINFO;TRANSLATIONS;COMPONENT" "" ${ARGN})
   foreach(required IN ITEMS CONFIG ICON)
     if(NOT D_${required})
       message(FATAL_ERROR "sash_desktop_files(${target}): ${required} is required")
@@ -40,12 +44,32 @@ function(sash_desktop_files target)
 
   sash_app_identity("${D_CONFIG}" ${target})
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_desktop")
-  configure_file("${D_DESKTOP_ENTRY}" "${out}/${SASH_APP_IDENTIFIER}.desktop" @ONLY)
-  configure_file("${D_METAINFO}" "${out}/${SASH_APP_IDENTIFIER}.metainfo.xml" @ONLY)
-  install(FILES "${out}/${SASH_APP_IDENTIFIER}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications"
-          COMPONENT ${D_COMPONENT})
-  install(FILES "${out}/${SASH_APP_IDENTIFIER}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo"
-          COMPONENT ${D_COMPONENT})
+  set(entry "${out}/${SASH_APP_IDENTIFIER}.desktop")
+  set(metainfo "${out}/${SASH_APP_IDENTIFIER}.metainfo.xml")
+  if(D_TRANSLATIONS)
+    # The English files are the templates the translations are merged into.
+    configure_file("${D_DESKTOP_ENTRY}" "${out}/english/${SASH_APP_IDENTIFIER}.desktop" @ONLY)
+    configure_file("${D_METAINFO}" "${out}/english/${SASH_APP_IDENTIFIER}.metainfo.xml" @ONLY)
+    find_program(SASH_MSGFMT msgfmt DOC "msgfmt (Debian package gettext)")
+    if(NOT SASH_MSGFMT)
+      message(FATAL_ERROR "sash_desktop_files(${target}) merges translations with msgfmt, from the Debian package gettext")
+    endif()
+    file(GLOB catalogues CONFIGURE_DEPENDS "${D_TRANSLATIONS}/*.po")
+    add_custom_command(OUTPUT "${entry}" "${metainfo}"
+      COMMAND "${SASH_MSGFMT}" --desktop --template "${out}/english/${SASH_APP_IDENTIFIER}.desktop"
+              -d "${D_TRANSLATIONS}" -o "${entry}"
+      COMMAND "${SASH_MSGFMT}" --xml --template "${out}/english/${SASH_APP_IDENTIFIER}.metainfo.xml"
+              -d "${D_TRANSLATIONS}" -o "${metainfo}"
+      DEPENDS ${catalogues} "${D_TRANSLATIONS}/LINGUAS" "${out}/english/${SASH_APP_IDENTIFIER}.desktop"
+              "${out}/english/${SASH_APP_IDENTIFIER}.metainfo.xml"
+      COMMENT "Merging the translations into ${SASH_APP_IDENTIFIER}'s desktop entry and metainfo")
+    add_custom_target(${target}_desktop_translations ALL DEPENDS "${entry}" "${metainfo}")
+  else()
+    configure_file("${D_DESKTOP_ENTRY}" "${entry}" @ONLY)
+    configure_file("${D_METAINFO}" "${metainfo}" @ONLY)
+  endif()
+  install(FILES "${entry}" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications" COMPONENT ${D_COMPONENT})
+  install(FILES "${metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo" COMPONENT ${D_COMPONENT})
 
   # Built with the program, so that installing never finds the folder missing.
   add_custom_command(OUTPUT "${out}/icons.stamp"

@@ -142,6 +142,21 @@ TEST(DebPackage, DesktopFilesValidateAndNameTheProgramAndIconsThePackageHolds) {
     if (!entry.is_directory()) EXPECT_TRUE(entry.path().string().starts_with(own.string() + "/")) << entry.path();
 }
 
+// The shell's texts and the desktop entry in the user's language: the
+// framework's catalogue of each language, and the entry's translated keys.
+TEST(DebPackage, CarriesTheCataloguesAndTheTranslatedDesktopEntry) {
+  Unpacked unpacked;
+  ASSERT_TRUE(unpacked.ok()) << unpacked.log();
+  for (const char* language : {"de", "fr", "es", "it", "pt_BR", "nl", "pl", "ja"})
+    EXPECT_TRUE(fs::is_regular_file(unpacked / ("usr/share/locale/" + std::string(language) + "/LC_MESSAGES/sash.mo")))
+        << language;
+  auto keys = unpacked.desktop_entry();
+  EXPECT_EQ(keys["GenericName[de]"], "Geschäftsanwendung");
+  EXPECT_EQ(keys["Name[ja]"], "Vornaset");
+  EXPECT_FALSE(keys["Comment[pt_BR]"].empty());
+  EXPECT_FALSE(keys["Keywords[pl]"].empty());
+}
+
 // The hosted address compiled into the packaged program, from its build's cache.
 std::string packaged_hosted_url() {
   std::ifstream in(BUILD_CACHE);
