@@ -185,6 +185,10 @@ Result<void> AppWindow::build_view(WebEngine& engine) {
                      [view = view_, address = first_address_] { webkit_web_view_load_uri(view, address.c_str()); }});
   // First, so it hears the view close before the view is gone.
   events_ = std::make_unique<WindowEventWatch>(*this);
+  view_handlers_.push_back(connect(view_, "key-press-event", +[](GtkWidget*, GdkEventKey*, gpointer engine) -> gboolean {
+    static_cast<WebEngine*>(engine)->check_spelling_from_now();
+    return FALSE;  // the key goes on to the page
+  }, &engine));
   connect_view_signals();
   explain_web_process_death(view_, entry_.title);
   watch_load_failures(view_, {entry_.title, [&services](const Url& page) { return services.is_app_page(page); }});

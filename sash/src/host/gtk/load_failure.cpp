@@ -60,13 +60,11 @@ class LoadFailureWatch {
     g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(on_certificate_refused), this);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load), this);
     g_signal_connect_swapped(view, "destroy", G_CALLBACK(+[](LoadFailureWatch* self) { delete self; }), this);
-    network_ = retain(g_network_monitor_get_default());
-    network_handler_ = g_signal_connect(network_.get(), "network-changed", G_CALLBACK(on_network), this);
   }
 
   ~LoadFailureWatch() {
     stop_timer();
-    g_signal_handler_disconnect(network_.get(), network_handler_);
+    if (network_) g_signal_handler_disconnect(network_.get(), network_handler_);
     g_signal_handlers_disconnect_by_data(view_, this);
   }
 
@@ -118,6 +116,7 @@ class LoadFailureWatch {
     }
     text.paragraphs = {fill(tr("{program} could not open its page."), program), words.advice,
                        tr("It is loaded again by itself as soon as the server answers.")};
+    watch_network();
     const auto wait = retries_.failed(LoadRetry::Clock::now());
     stderr_line("[sash] could not load " + address_ + " (" + error->message + "); trying again in " +
                 std::to_string(wait.count()) + " s");
@@ -144,6 +143,15 @@ class LoadFailureWatch {
              {{"host", host}}));
     stderr_line("[sash] refused the certificate of " + host + " for " + address_ + " (" + words.summary + ")");
     page_.show(text, certificate_details(certificate));
+  }
+
+  // The network monitor is made with the first retry, not with the view: most
+  // runs never need it, and making it asks the system (a bus call or a netlink
+  // socket) before the first page could load.
+  void watch_network() {
+    if (network_) return;
+    network_ = retain(g_network_monitor_get_default());
+    network_handler_ = g_signal_connect(network_.get(), "network-changed", G_CALLBACK(on_network), this);
   }
 
   void retry() {

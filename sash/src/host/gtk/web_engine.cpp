@@ -70,7 +70,6 @@ Result<std::unique_ptr<WebEngine>> WebEngine::create(const Config& config, const
     const gchar* languages[] = {tag->c_str(), nullptr};
     webkit_web_context_set_preferred_languages(engine->context_.get(), languages);
   }
-  check_spelling(engine->context_.get(), names);
   register_scheme_handlers(engine->context_.get(), host);
   save_downloads(engine->context_.get());
   remember_notification_answers(engine->context_.get());
@@ -78,6 +77,12 @@ Result<std::unique_ptr<WebEngine>> WebEngine::create(const Config& config, const
   accept_automation(engine->context_.get(), host, config);
 #endif
   return engine;
+}
+
+void WebEngine::check_spelling_from_now() {
+  if (spelling_) return;
+  spelling_ = true;
+  check_spelling(context_.get(), g_get_language_names());
 }
 
 }  // namespace sash::gtk

@@ -32,12 +32,17 @@ class WebEngine {
   AppPages& app_pages() { return *app_pages_; }
   // The network proxy every view of the run goes through (one per engine).
   const std::optional<std::string>& proxy() const { return proxy_; }
+  // Spelling in the user's languages, from the first key the user types on:
+  // loading the dictionaries took a sixth of the start-up and 7 MiB that a
+  // run without typing never needs.
+  void check_spelling_from_now();
 
  private:
   GObjectPtr<WebKitWebsiteDataManager> data_;
   GObjectPtr<WebKitWebContext> context_;
   std::unique_ptr<AppPages> app_pages_;
   std::optional<std::string> proxy_;
+  bool spelling_ = false;
 };
 
 }  // namespace sash::gtk
