@@ -8,6 +8,7 @@
 #include "harness/session_bus.hpp"
 #include "harness/shell.hpp"
 #include "harness/wait.hpp"
+#include "harness/window_driver.hpp"
 
 namespace e2e::translations_test {
 namespace {
@@ -70,6 +71,51 @@ TEST_P(InLanguage, TheLoadFailurePageSpeaksItAndTheBridgesTextsDoNot) {
   EXPECT_TRUE(tree.shows("push button", language.button));
   // Standard error is the system's own too.
   EXPECT_NE(shell->stderr_text().find("[sash] could not load "), std::string::npos) << shell->stderr_text();
+}
+
+// The question before leaving typed text, in German, answered as a screen
+// reader user would: by the button's translated name.
+TEST(GermanLocale, TheCloseQuestionAsksInGermanAndBleibenKeepsThePage) {
+  Display display(/*with_window_manager=*/true);
+  park_pointer(display);
+  SessionBus bus;
+  AccessibilityBus accessibility(bus);
+  TempDir locales;
+  PageServer server;
+  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(
+    <textarea id="note" style="position:fixed;left:0;top:0;width:100%;height:100%"></textarea>
+    <script>
+      const note = document.getElementById('note');
+      note.addEventListener('focus', () => report('focused', true));
+      note.addEventListener('input', () => report('typed', note.value));
+      addEventListener('beforeunload', (e) => { if (note.value) { e.preventDefault(); e.returnValue = ''; } });
+      report('loaded', true);
+    </script>)");
+  TempDir profile;
+  ShellOptions options{server.url("/vornaset"), profile.path()};
+  options.session_bus = bus.address();
+  options.env = {{"LANG", "de_DE.UTF-8"}, {"LC_ALL", ""}, {"LANGUAGE", ""}, {"LC_MESSAGES", ""},
+                 {"LOCPATH", make_locale(locales, "de_DE.UTF-8").string()}};
+  auto shell = start_shell(&display, options);
+  const AccessibleTree tree(bus, shell->pid());
+  ASSERT_TRUE(server.next_report("loaded")) << shell->stderr_text();
+  auto window = WindowDriver::find(display, "Vornaset");
+  ASSERT_TRUE(window);
+  window->activate();
+  window->click(300, 200);
+  ASSERT_TRUE(server.next_report("focused")) << shell->stderr_text();
+  window->type("Entwurf");
+  ASSERT_TRUE(server.next_report("typed")) << shell->stderr_text();
+
+  display.tool("wmctrl -c Vornaset");
+  ASSERT_TRUE(WindowDriver::find(display, "Seite verlassen?")) << shell->stderr_text();
+  ASSERT_TRUE(eventually([&] { return tree.shows("label", "Diese Seite verlassen?"); }, 30s))
+      << "labels: " << testing::PrintToString(tree.names("label"));
+  EXPECT_TRUE(tree.shows("label", "Laut der Seite werden Ihre Änderungen womöglich nicht gespeichert."));
+  EXPECT_TRUE(tree.shows("push button", "Verlassen"));
+  ASSERT_TRUE(tree.press("Bleiben"));
+  EXPECT_TRUE(eventually([&] { return !find_window(display, "Seite verlassen?"); }));
+  EXPECT_TRUE(shell->running()) << shell->stderr_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, InLanguage,

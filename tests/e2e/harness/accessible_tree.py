@@ -18,19 +18,23 @@ def program(pid):
     return None
 
 
-def nodes(node, depth=0):
+def nodes(node, pid, depth=0):
     yield depth, node
     try:
-        # A web document is the page's, never the program's own, and asking
-        # into it waits on the engine's web process (which may be gone).
-        if node.getRole() == pyatspi.ROLE_DOCUMENT_WEB:
-            return
         children = list(node)
     except Exception:
         return
     for child in children:
-        if child is not None:
-            yield from nodes(child, depth + 1)
+        # A web document lives in the engine's web process: it is the page's,
+        # never the program's own, and asking into it waits on that process,
+        # which may be gone or waiting on the program (a question before
+        # leaving). Whose a node is, the bus itself answers.
+        try:
+            ours = child is not None and child.get_process_id() == pid
+        except Exception:  # its process is gone
+            ours = False
+        if ours:
+            yield from nodes(child, pid, depth + 1)
 
 
 def showing(node):
@@ -46,7 +50,7 @@ def main():
     if app is None:
         return 2
     if command == "dump":
-        for depth, node in nodes(app):
+        for depth, node in nodes(app, pid):
             try:
                 name = (node.name or "").replace("\t", " ").replace("\n", " ")
                 print(f"{depth}\t{node.getRoleName()}\t{name}\t{1 if showing(node) else 0}")
@@ -54,7 +58,7 @@ def main():
                 continue
         return 0
     if command == "press":
-        for _, node in nodes(app):
+        for _, node in nodes(app, pid):
             try:
                 if node.name == sys.argv[3] and showing(node) and node.queryAction().nActions > 0:
                     node.queryAction().doAction(0)
