@@ -103,18 +103,6 @@ std::string probe(const PageServer& server, const std::string& body) {
   return server.report_function() + "\nif (location.protocol === 'sash:') {\n" + kProbeCommon + body + "\n}\n";
 }
 
-// The next report under `name` that `wanted` accepts; others are passed over.
-std::optional<json> next_report_where(PageServer& server, const std::string& name,
-                                      const std::function<bool(const json&)>& wanted,
-                                      std::chrono::milliseconds timeout = 60s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left <= 0ms) return std::nullopt;
-    auto report = server.next_report(name, left);
-    if (!report || wanted(*report)) return report;
-  }
-}
 
 // How a paragraph holding only `text` serialises.
 std::string as_markup(const std::string& text) {
@@ -414,7 +402,7 @@ struct Look {
     const auto framework_logo = centre(layout["framework"]["box"]), javascript_logo = centre(layout["javascript"]["box"]);
     const auto field = centre(layout["input"]), button = centre(layout["button"]);
     window.move_pointer(framework_logo.x, framework_logo.y);
-    auto hover = next_report_where(server, "hover", in(scheme, "framework-logo"));
+    auto hover = server.next_report_where("hover", in(scheme, "framework-logo"));
     ASSERT_TRUE(hover) << shell.stderr_text();
     EXPECT_EQ((*hover)["parts"]["framework-link"]["hover"], true);
     EXPECT_TRUE(same_colour((*hover)["parts"]["framework-link"]["color"], scheme.link_hover));
@@ -422,7 +410,7 @@ struct Look {
     EXPECT_TRUE(same_colour((*hover)["parts"]["javascript-link"]["color"], scheme.link));
 
     window.move_pointer(javascript_logo.x, javascript_logo.y);
-    hover = next_report_where(server, "hover", in(scheme, "javascript-logo"));
+    hover = server.next_report_where("hover", in(scheme, "javascript-logo"));
     ASSERT_TRUE(hover) << shell.stderr_text();
     EXPECT_TRUE(same_colour((*hover)["parts"]["javascript-link"]["color"], scheme.link_hover));
     EXPECT_TRUE(glows((*hover)["parts"]["javascript-logo"]["filter"], kJavaScriptGlow));
@@ -430,13 +418,13 @@ struct Look {
     EXPECT_EQ((*hover)["parts"]["framework-logo"]["filter"], "none"s);
 
     window.move_pointer(button.x, button.y);
-    hover = next_report_where(server, "hover", in(scheme, "button"));
+    hover = server.next_report_where("hover", in(scheme, "button"));
     ASSERT_TRUE(hover) << shell.stderr_text();
     EXPECT_TRUE(same_colour((*hover)["parts"]["button"]["border"], kPressedBorder));
     EXPECT_TRUE(same_colour((*hover)["parts"]["button"]["background"], scheme.field_background));
 
     window.press(button.x, button.y);
-    auto press = next_report_where(server, "press", in(scheme));
+    auto press = server.next_report_where("press", in(scheme));
     window.release();
     ASSERT_TRUE(press) << shell.stderr_text();
     EXPECT_EQ((*press)["parts"]["button"]["active"], true);
@@ -445,12 +433,12 @@ struct Look {
 
     // No focus ring, whether focus came by the pointer or by the keyboard.
     window.click(field.x, field.y);
-    auto focus = next_report_where(server, "focus", in(scheme, "greet-input"));
+    auto focus = server.next_report_where("focus", in(scheme, "greet-input"));
     ASSERT_TRUE(focus) << shell.stderr_text();
     EXPECT_EQ((*focus)["parts"]["input"]["focusVisible"], true);
     EXPECT_EQ((*focus)["parts"]["input"]["outline"], "none"s);
     window.keys("Tab");
-    focus = next_report_where(server, "focus", [&](const json& r) {
+    focus = server.next_report_where("focus", [&](const json& r) {
       return in(scheme, "BUTTON")(r) && r["parts"]["button"]["focusVisible"] == true;
     });
     ASSERT_TRUE(focus) << shell.stderr_text();
@@ -550,14 +538,14 @@ TEST(DefaultPage, FollowsTheDesktopColourSchemeLiveInBothSchemes) {
 
   // The desktop turns light while the page is shown: no reload, same document.
   portal.set_color_scheme(kLight.portal_value);
-  auto light = next_report_where(server, "scheme", look.in(kLight));
+  auto light = server.next_report_where("scheme", look.in(kLight));
   ASSERT_TRUE(light) << shell->stderr_text();
   look.check(kLight, *light);
   if (HasFatalFailure()) return;
 
   // And back: the change is followed both ways.
   portal.set_color_scheme(kDark.portal_value);
-  auto dark = next_report_where(server, "scheme", look.in(kDark));
+  auto dark = server.next_report_where("scheme", look.in(kDark));
   ASSERT_TRUE(dark) << shell->stderr_text();
   EXPECT_TRUE(same_colour((*dark)["parts"]["root"]["background"], kDark.background));
   EXPECT_EQ(portal.calls().size(), 1u);  // the host listens for changes; it does not ask again

@@ -3,7 +3,6 @@
 // a page opens names its site in its title and bar.
 #include <gtest/gtest.h>
 
-#include <functional>
 
 #include "harness/accessibility.hpp"
 #include "harness/display.hpp"
@@ -31,13 +30,6 @@ std::string page(const std::string& name, const std::string& link = "") {
   return std::string("<!doctype html>") + PageServer::report_script() + "<script>" + script + ";</script>";
 }
 
-// The first size a page reports that `holds`: the bar appears or goes once the
-// new document has committed, so a page's first script may see the size before.
-std::optional<json> size_that(PageServer& server, const std::string& name, const std::function<bool(const json&)>& holds) {
-  while (auto size = server.next_report(name, 30s))
-    if (holds(*size)) return size;
-  return std::nullopt;
-}
 
 TEST(OtherSites, APlainLinkToAnotherSiteShowsItsSiteInABarWhoseButtonBringsTheApplicationBack) {
   Display display;
@@ -58,7 +50,7 @@ TEST(OtherSites, APlainLinkToAnotherSiteShowsItsSiteInABarWhoseButtonBringsTheAp
   EXPECT_EQ(*own, json({{"width", 1200}, {"height", 800}}));
 
   // The bar sits above the page, not over it.
-  auto foreign = size_that(other, "other", [](const json& size) { return size["height"] < 800; });
+  auto foreign = other.next_report_where("other", [](const json& size) { return size["height"] < 800; });
   ASSERT_TRUE(foreign) << shell->stderr_text();
   EXPECT_EQ((*foreign)["width"], 1200);
   EXPECT_GT((*foreign)["height"], 740);
@@ -68,7 +60,7 @@ TEST(OtherSites, APlainLinkToAnotherSiteShowsItsSiteInABarWhoseButtonBringsTheAp
 
   ASSERT_TRUE(tree.press("Back to Vornaset"));
   const json whole = {{"width", 1200}, {"height", 800}};
-  EXPECT_TRUE(size_that(app, "app", [&](const json& size) { return size == whole; })) << shell->stderr_text();
+  EXPECT_TRUE(app.next_report_where("app", [&](const json& size) { return size == whole; })) << shell->stderr_text();
   EXPECT_TRUE(eventually([&] { return !tree.shows("label", "Not secure"); }, 30s));
   EXPECT_FALSE(tree.shows("label", site_of(other)));
   EXPECT_FALSE(tree.shows("push button", "Back to Vornaset"));

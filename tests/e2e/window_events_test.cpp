@@ -42,21 +42,10 @@ std::string probe(const PageServer& server, const std::vector<std::string>& name
          "}\n";
 }
 
-// The next report under `name` that `wanted` accepts; others are passed over.
-std::optional<json> next_where(PageServer& server, const std::string& name, const std::function<bool(const json&)>& wanted,
-                               std::chrono::milliseconds timeout = 60s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left <= 0ms) return std::nullopt;
-    auto report = server.next_report(name, left);
-    if (!report || wanted(*report)) return report;
-  }
-}
 
 std::optional<json> next_event(PageServer& server, const std::string& event,
                                const std::function<bool(const json&)>& wanted = [](const json&) { return true; }) {
-  return next_where(server, "event", [&](const json& r) { return r["event"] == event && wanted(r); });
+  return server.next_report_where("event", [&](const json& r) { return r["event"] == event && wanted(r); });
 }
 
 // Where the window's client area is on the screen, as the X server says.
@@ -205,14 +194,14 @@ if (location.protocol === 'sash:') {
 )";
   auto shell = start_shell(&display, options);
   const auto at_start = [](const json& r) { return r.at("search") == ""; };
-  ASSERT_TRUE(next_where(server, "shown", at_start)) << shell->stderr_text();
+  ASSERT_TRUE(server.next_report_where("shown", at_start)) << shell->stderr_text();
   // The first visit's "ready" is taken here, so that the one awaited below is
   // the page's after it came back (reports wait in order under their names).
-  ASSERT_TRUE(next_where(server, "ready", at_start)) << shell->stderr_text();
-  auto back = next_where(server, "shown", at_start);
+  ASSERT_TRUE(server.next_report_where("ready", at_start)) << shell->stderr_text();
+  auto back = server.next_report_where("shown", at_start);
   ASSERT_TRUE(back) << shell->stderr_text();
   // Loaded anew, the page listens again before the user can close.
-  if (back->at("persisted") == false) ASSERT_TRUE(next_where(server, "ready", at_start)) << shell->stderr_text();
+  if (back->at("persisted") == false) ASSERT_TRUE(server.next_report_where("ready", at_start)) << shell->stderr_text();
 
   display.tool("wmctrl -c Vornaset");
   ASSERT_TRUE(next_event(server, "sash://close-requested")) << shell->stderr_text();

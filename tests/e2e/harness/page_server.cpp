@@ -164,6 +164,19 @@ std::optional<json> PageServer::next_report(const std::string& name, std::chrono
   return value;
 }
 
+std::optional<json> PageServer::next_report_where(const std::string& name,
+                                                  const std::function<bool(const json&)>& wanted,
+                                                  std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= std::chrono::milliseconds(0)) return std::nullopt;
+    auto report = next_report(name, left);
+    if (!report || wanted(*report)) return report;
+  }
+}
+
 const char* PageServer::report_script() {
   return "<script>function report(name, value) {"
          " return fetch('/report/' + name, {method: 'POST', body: JSON.stringify(value === undefined ? null : value)});"

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -41,6 +42,9 @@ class PageServer {
   // The first report under `name` not yet taken, waiting up to `timeout`.
   std::optional<json> next_report(const std::string& name,
                                   std::chrono::milliseconds timeout = std::chrono::seconds(60));
+  // The next report under `name` that `wanted` accepts; the others are passed over.
+  std::optional<json> next_report_where(const std::string& name, const std::function<bool(const json&)>& wanted,
+                                        std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
   // The script a page includes to report: report(name, value) POSTs JSON.
   static const char* report_script();
