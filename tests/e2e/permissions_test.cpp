@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "harness/accessibility.hpp"
 #include "harness/display.hpp"
 #include "harness/fake_notifications.hpp"
 #include "harness/page_server.hpp"
@@ -248,6 +249,114 @@ TEST(Permissions, ADenialIsRememberedAndEscapeDecidesNothing) {
                        << (find_window(display, "Permission request") ? "asked again" : "no question either");
   EXPECT_EQ(*located, denied);
   EXPECT_FALSE(find_window(display, "Permission request")) << "asked again";
+}
+
+TEST(Permissions, RequestsOfManyFramesShareOneQuestionAndItsAnswer) {
+  SessionBus bus;
+  Display display(/*with_window_manager=*/true);
+  park_pointer(display);
+  PageServer server;
+  // Five frames of the page's own, each with a location service of its own
+  // that the engine asks for on its own.
+  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+    addEventListener('load', () => {
+      for (let i = 0; i < 5; ++i) {
+        const frame = document.body.appendChild(document.createElement('iframe'));
+        frame.contentWindow.navigator.geolocation.getCurrentPosition(() => report('located', 'position'),
+                                                                     e => report('located', e.code));
+      }
+    });</script>)");
+  const int denied = 1, unavailable = 2;  // GeolocationPositionError; no location service runs here
+  struct Case {
+    const char* keys;
+    int located;
+    std::optional<std::string> kept;
+  } cases[] = {{"alt+a", unavailable, "allow"}, {"Escape", denied, std::nullopt}};
+  for (const auto& c : cases) {
+    TempDir data;
+    Session run(display, server, data.path(), bus.address(), "/vornaset");
+    ASSERT_TRUE(eventually([&] { return find_window(display, "Permission request").has_value(); }))
+        << run.shell->stderr_text();
+    run.answer(c.keys);
+    // Every frame hears the one answer; none is left waiting behind a question of its own.
+    for (int i = 0; i < 5; ++i) {
+      const auto located = server.next_report("located");
+      ASSERT_TRUE(located) << c.keys << " frame " << i << ": " << display.tool("xwininfo -root -tree");
+      EXPECT_EQ(*located, c.located) << c.keys;
+    }
+    EXPECT_FALSE(find_window(display, "Permission request")) << c.keys;
+    const auto origins = kept_answers(data);
+    if (c.kept) {
+      ASSERT_TRUE(origins) << c.keys;
+      EXPECT_EQ((*origins)[server.origin()]["geolocation"], *c.kept) << origins->dump();
+    } else {
+      EXPECT_FALSE(origins) << origins->dump();
+    }
+  }
+}
+
+TEST(Permissions, ReadingTheClipboardIsAskedAndTheAnswerRemembered) {
+  SessionBus bus;
+  Display display(/*with_window_manager=*/true);
+  park_pointer(display);
+  PageServer server;
+  // The user copies the field's text; F2 makes the page read the clipboard.
+  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(
+    <textarea id="field" style="width: 100%; height: 200px">copied words</textarea>
+    <script>
+      const field = document.getElementById('field');
+      field.addEventListener('focus', () => report('focused', true));
+      const selected = () => field.value.substring(field.selectionStart, field.selectionEnd);
+      field.addEventListener('select', () => report('selected', selected()));
+      field.addEventListener('copy', () => report('copied', selected()));
+      addEventListener('keydown', e => {
+        if (e.key === 'F2') navigator.clipboard.readText().then(t => report('read', t), e => report('read', e.name));
+      });
+      report('loaded', true);
+    </script>)");
+  struct Case {
+    const char* keys;
+    const char* read;
+    const char* kept;
+  } cases[] = {{"alt+a", "copied words", "allow"}, {"alt+d", "NotAllowedError", "deny"}};
+  for (const auto& c : cases) {
+    TempDir data;
+    AccessibilityBus accessibility(bus);  // before the program, which looks for it once
+    Session run(display, server, data.path(), bus.address(), "/vornaset");
+    ASSERT_TRUE(server.next_report("loaded")) << run.shell->stderr_text();
+    auto window = WindowDriver::find(display, "Vornaset");
+    ASSERT_TRUE(window) << run.shell->stderr_text();
+    window->activate();
+    window->click(300, 100);
+    ASSERT_TRUE(server.next_report("focused")) << run.shell->stderr_text();
+    // Each key once the one before has done its part: an empty clipboard is
+    // read without a question.
+    window->keys("ctrl+a");
+    ASSERT_EQ(server.next_report("selected"), "copied words");
+    window->keys("ctrl+c");
+    ASSERT_EQ(server.next_report("copied"), "copied words");
+    window->keys("F2");
+    // The question names the site.
+    ASSERT_TRUE(eventually([&] { return find_window(display, "Permission request").has_value(); }))
+        << run.shell->stderr_text();
+    const AccessibleTree tree(bus, run.shell->pid());
+    const std::string question = "Allow " + server.origin() + " to see what you copied to the clipboard?";
+    EXPECT_TRUE(eventually([&] { return tree.shows("label", question); })) << testing::PrintToString(tree.names("label"));
+    run.answer(c.keys);
+    const auto read = server.next_report("read");
+    ASSERT_TRUE(read) << run.shell->stderr_text();
+    EXPECT_EQ(*read, c.read) << c.keys;
+    const auto origins = kept_answers(data);
+    ASSERT_TRUE(origins) << c.keys;
+    EXPECT_EQ((*origins)[server.origin()]["clipboard-read"], c.kept) << origins->dump();
+    // Asked once: the second read has its answer at once.
+    window->activate();
+    window->keys("F2");
+    const auto again = server.next_report("read");
+    ASSERT_TRUE(again) << (find_window(display, "Permission request") ? "asked again" : "no answer");
+    EXPECT_EQ(*again, c.read) << c.keys;
+    EXPECT_FALSE(find_window(display, "Permission request")) << c.keys;
+  }
 }
 
 }  // namespace

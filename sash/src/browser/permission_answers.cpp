@@ -23,13 +23,14 @@ std::string_view permission_name(PermissionKind kind) {
     case PermissionKind::camera: return "camera";
     case PermissionKind::microphone: return "microphone";
     case PermissionKind::downloads: return "downloads";
+    case PermissionKind::clipboard_read: return "clipboard-read";
   }
   return "";
 }
 
 std::optional<PermissionKind> permission_kind(std::string_view name) {
   for (auto kind : {PermissionKind::notifications, PermissionKind::geolocation, PermissionKind::camera,
-                    PermissionKind::microphone, PermissionKind::downloads})
+                    PermissionKind::microphone, PermissionKind::downloads, PermissionKind::clipboard_read})
     if (permission_name(kind) == name) return kind;
   return std::nullopt;
 }

@@ -20,6 +20,7 @@ TEST(PermissionAnswers, RoundTripThroughTheFileFormat) {
   PermissionAnswers answers;
   answers.set("https://a.example", K::notifications, true);
   answers.set("https://a.example", K::camera, false);
+  answers.set("https://a.example", K::clipboard_read, true);
   answers.set("http://127.0.0.1:8080", K::geolocation, false);
   answers.set("http://127.0.0.1:8080", K::geolocation, true);  // the later answer wins
   answers.set("http://127.0.0.1:8080", K::downloads, false);
@@ -28,6 +29,8 @@ TEST(PermissionAnswers, RoundTripThroughTheFileFormat) {
   EXPECT_EQ(back->find("https://a.example", K::notifications), true);
   EXPECT_EQ(back->find("https://a.example", K::camera), false);
   EXPECT_EQ(back->find("https://a.example", K::microphone), std::nullopt);
+  EXPECT_EQ(back->find("https://a.example", K::clipboard_read), true);
+  EXPECT_NE(answers.to_json().find(R"("clipboard-read": "allow")"), std::string::npos) << answers.to_json();
   EXPECT_EQ(back->find("http://127.0.0.1:8080", K::geolocation), true);
   EXPECT_EQ(back->find("http://127.0.0.1:8080", K::downloads), false);
   EXPECT_EQ(back->find("https://b.example", K::notifications), std::nullopt);

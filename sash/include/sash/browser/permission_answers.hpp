@@ -14,9 +14,11 @@
 namespace sash {
 
 // `downloads`: a site's page may save several files without the user starting each.
-enum class PermissionKind { notifications, geolocation, camera, microphone, downloads };
+enum class PermissionKind { notifications, geolocation, camera, microphone, downloads, clipboard_read };
 
-// "notifications", "geolocation", "camera", "microphone", "downloads": the names in the file.
+// "notifications", "geolocation", "camera", "microphone", "downloads",
+// "clipboard-read": the names in the file (those of navigator.permissions.query
+// where it has one).
 std::string_view permission_name(PermissionKind kind);
 std::optional<PermissionKind> permission_kind(std::string_view name);
 

@@ -11,6 +11,7 @@
 #include "desktop_notifications.hpp"
 #include "question_dialog.hpp"
 #include "sash/browser/permission_answers.hpp"
+#include "sash/browser/permission_questions.hpp"
 #include "sash/util/glib_ptr.hpp"
 
 namespace sash::gtk {
@@ -63,6 +64,7 @@ std::optional<std::string> origin_of_uri(const char* uri) {
 std::vector<PermissionKind> kinds_of(WebKitPermissionRequest* request) {
   if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return {PermissionKind::notifications};
   if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) return {PermissionKind::geolocation};
+  if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) return {PermissionKind::clipboard_read};
   if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
     auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
     std::vector<PermissionKind> kinds;
@@ -81,42 +83,100 @@ std::string what_is_asked(const std::vector<PermissionKind>& kinds) {
     case PermissionKind::camera: return "use your camera";
     case PermissionKind::microphone: return "use your microphone";
     case PermissionKind::downloads: return "download several files";
+    case PermissionKind::clipboard_read: return "see what you copied to the clipboard";
   }
   return "";
 }
 
+void grant(WebKitPermissionRequest* request, bool allowed) {
+  allowed ? webkit_permission_request_allow(request) : webkit_permission_request_deny(request);
+}
+
+// Whoever asked hears the answer once: the engine's request, or another
+// part of the host (downloads).
+using Tell = std::function<void(bool)>;
+using QuestionLine = PermissionQuestionLine<Tell>;
+
+// The view's questions, shared with each open one: a question that closes as
+// its window goes still settles the requests that waited for it.
+std::shared_ptr<QuestionLine> line_of(WebKitWebView* view) {
+  constexpr const char* kLine = "sash-permission-questions";
+  if (auto* line = static_cast<std::shared_ptr<QuestionLine>*>(g_object_get_data(G_OBJECT(view), kLine)))
+    return *line;
+  auto* line = new std::shared_ptr<QuestionLine>(std::make_shared<QuestionLine>());
+  g_object_set_data_full(G_OBJECT(view), kLine, line,
+                         [](gpointer l) { delete static_cast<std::shared_ptr<QuestionLine>*>(l); });
+  return *line;
+}
+
 // One open question, alive until its dialog is gone.
 struct Question {
-  std::function<void(bool)> tell;  // whoever asked hears the answer
-  GObjectPtr<WebKitWebContext> context;
+  Tell tell;
+  GObjectPtr<WebKitWebView> view;
+  std::shared_ptr<QuestionLine> line;
   std::string origin;
   std::vector<PermissionKind> kinds;
   bool answered = false;
 };
 
-void answer(Question& q, bool allowed, bool remember) {
+void ask(Question* question);
+
+// Asked now, or put behind the origin's open question (or, past the most
+// that wait, refused).
+void queue_question(WebKitWebView* view, Tell tell, const std::string& origin, std::vector<PermissionKind> kinds) {
+  auto line = line_of(view);
+  if (line->is_open(origin)) {
+    // A refusal, when the line is full, comes back with the request: told here.
+    if (auto refused = line->wait(origin, kinds, std::move(tell))) (*refused)(false);
+    return;
+  }
+  line->open(origin, kinds);
+  ask(new Question{std::move(tell), retain(view), std::move(line), origin, std::move(kinds)});
+}
+
+// Answered from memory, or asked.
+void decide(WebKitWebView* view, Tell tell, const std::string& origin, std::vector<PermissionKind> kinds) {
+  switch (permission_step(store_of(webkit_web_view_get_context(view)).load(), origin, kinds)) {
+    case PermissionStep::allow: return tell(true);
+    case PermissionStep::deny: return tell(false);
+    case PermissionStep::ask: return queue_question(view, std::move(tell), origin, std::move(kinds));
+  }
+}
+
+// `allowed` is nothing when the question was dismissed: refused this time,
+// and no answer to keep. With `view_going`, what waited is refused too, since
+// no window is left to ask over.
+void answer(Question& q, std::optional<bool> allowed, bool view_going = false) {
   q.answered = true;
   // Kept before the page hears the answer: whatever the page does next (or the
   // program being ended right after) cannot lose it.
-  if (remember)
-    for (auto kind : q.kinds) store_of(q.context.get()).remember(q.origin, kind, allowed);
-  q.tell(allowed);
+  if (allowed)
+    for (auto kind : q.kinds) store_of(webkit_web_view_get_context(q.view.get())).remember(q.origin, kind, *allowed);
+  q.tell(allowed.value_or(false));
+  auto settled = q.line->close(q.origin);
+  for (auto& tell : settled.answered) tell(allowed.value_or(false));
+  for (auto& waiting : settled.undecided) {
+    if (view_going)
+      waiting.request(false);
+    else
+      decide(q.view.get(), std::move(waiting.request), q.origin, std::move(waiting.kinds));
+  }
 }
 
-void ask(WebKitWebView* view, Question* question) {
-  GtkWidget* dialog = ask_question(view, "Permission request",
+void ask(Question* question) {
+  GtkWidget* dialog = ask_question(question->view.get(), "Permission request",
                                    "Allow " + question->origin + " to " + what_is_asked(question->kinds) + "?",
                                    "Your answer is remembered for this site.", "_Deny", "_Allow");
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, Question* q) {
     if (response == GTK_RESPONSE_ACCEPT || response == GTK_RESPONSE_REJECT)
-      answer(*q, response == GTK_RESPONSE_ACCEPT, /*remember=*/true);
+      answer(*q, response == GTK_RESPONSE_ACCEPT);
     else
-      answer(*q, false, /*remember=*/false);  // dismissed: no answer to keep
+      answer(*q, std::nullopt);
     gtk_widget_destroy(GTK_WIDGET(d));
   }), question);
   g_signal_connect_swapped(dialog, "destroy", G_CALLBACK(+[](Question* q) {
     // Gone with its window before an answer: the page is refused this time.
-    if (!q->answered) answer(*q, false, /*remember=*/false);
+    if (!q->answered) answer(*q, std::nullopt, /*view_going=*/true);
     delete q;
   }), question);
 }
@@ -146,53 +206,33 @@ void document_committed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
 gboolean permission_requested(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
   WebKitWebContext* context = webkit_web_view_get_context(view);
   const auto origin = shown_origin(view);
-  if (WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(request)) {
-    webkit_permission_request_deny(request);
-    return TRUE;
-  }
   if (WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) {
     // Device names only for a site already allowed a camera or microphone.
     const auto answers = store_of(context).load();
-    const bool allowed = origin && (answers.find(*origin, PermissionKind::camera) == true ||
-                                    answers.find(*origin, PermissionKind::microphone) == true);
-    allowed ? webkit_permission_request_allow(request) : webkit_permission_request_deny(request);
+    grant(request, origin && (answers.find(*origin, PermissionKind::camera) == true ||
+                              answers.find(*origin, PermissionKind::microphone) == true));
     return TRUE;
   }
-  const auto kinds = kinds_of(request);
+  auto kinds = kinds_of(request);
   if (kinds.empty()) return FALSE;  // the engine's own answer
   if (!origin) {
     webkit_permission_request_deny(request);
     return TRUE;
   }
-  const auto answers = store_of(context).load();
-  bool all_allowed = true, any_denied = false;
-  for (auto kind : kinds) {
-    const auto known = answers.find(*origin, kind);
-    all_allowed = all_allowed && known == true;
-    any_denied = any_denied || known == false;
-  }
-  if (any_denied || all_allowed) {
-    any_denied ? webkit_permission_request_deny(request) : webkit_permission_request_allow(request);
-    return TRUE;
-  }
   auto kept = std::shared_ptr<WebKitPermissionRequest>(retain(request).release(), GObjectUnref{});
-  ask(view, new Question{[kept](bool allowed) {
-                           allowed ? webkit_permission_request_allow(kept.get())
-                                   : webkit_permission_request_deny(kept.get());
-                         },
-                         retain(context), *origin, kinds});
+  decide(view, [kept](bool allowed) { grant(kept.get(), allowed); }, *origin, std::move(kinds));
   return TRUE;
 }
 
 gboolean permission_queried(WebKitWebView* view, WebKitPermissionStateQuery* query, gpointer) {
-  const auto kind = permission_kind(webkit_permission_state_query_get_name(query));
+  const char* name = webkit_permission_state_query_get_name(query);
   WebKitSecurityOrigin* origin = webkit_permission_state_query_get_security_origin(query);
   GCharPtr text(origin ? webkit_security_origin_to_string(origin) : nullptr);
-  if (!kind || !text) return FALSE;
-  const auto known = store_of(webkit_web_view_get_context(view)).load().find(text.get(), *kind);
-  webkit_permission_state_query_finish(
-      query, !known ? WEBKIT_PERMISSION_STATE_PROMPT : *known ? WEBKIT_PERMISSION_STATE_GRANTED
-                                                              : WEBKIT_PERMISSION_STATE_DENIED);
+  if (!name || !permission_kind(name) || !text) return FALSE;
+  const auto state = permission_state(store_of(webkit_web_view_get_context(view)).load(), text.get(), name);
+  webkit_permission_state_query_finish(query, state == "granted"  ? WEBKIT_PERMISSION_STATE_GRANTED
+                                              : state == "denied" ? WEBKIT_PERMISSION_STATE_DENIED
+                                                                  : WEBKIT_PERMISSION_STATE_PROMPT);
   return TRUE;
 }
 
@@ -249,7 +289,7 @@ std::optional<bool> remembered_answer(WebKitWebContext* context, const std::stri
 
 void ask_permission(WebKitWebView* view, const std::string& origin, PermissionKind kind,
                     std::function<void(bool)> decided) {
-  ask(view, new Question{std::move(decided), retain(webkit_web_view_get_context(view)), origin, {kind}});
+  queue_question(view, std::move(decided), origin, {kind});
 }
 
 }  // namespace sash::gtk

@@ -1,8 +1,8 @@
 // Permission prompts: a page that asks for notifications, the location, the
-// camera or the microphone gets a question to the user naming its origin and
-// what it wants. The answer is kept per origin in the profile folder, so the
-// next run does not ask again; allowed notifications go to the desktop's
-// notification service. Reading the clipboard stays refused.
+// camera, the microphone or to read the clipboard gets a question to the user
+// naming its origin and what it wants, one question per origin at a time. The
+// answer is kept per origin in the profile folder, so the next run does not
+// ask again; allowed notifications go to the desktop's notification service.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -29,7 +29,8 @@ std::optional<std::string> page_origin(WebKitWebView* view);
 std::optional<bool> remembered_answer(WebKitWebContext* context, const std::string& origin, PermissionKind kind);
 
 // Asks the user, over the view's window, whether `origin` may have `kind`, and
-// remembers the answer as for a page's own requests. `decided` hears it once;
+// remembers the answer as for a page's own requests. While another question
+// of the origin's is open it waits for that one to close. `decided` hears it once;
 // a question dismissed, or gone with its window, is a refusal not remembered.
 void ask_permission(WebKitWebView* view, const std::string& origin, PermissionKind kind,
                     std::function<void(bool)> decided);
