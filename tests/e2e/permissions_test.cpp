@@ -251,6 +251,47 @@ TEST(Permissions, ADenialIsRememberedAndEscapeDecidesNothing) {
   EXPECT_FALSE(find_window(display, "Permission request")) << "asked again";
 }
 
+// The profile folder of a user who answered the origin's questions before.
+void remembered(const TempDir& data, const std::string& origin, const json& answers) {
+  fs::create_directories(data.path() / "com.vornaset.app");
+  std::ofstream(data.path() / "com.vornaset.app" / "permissions.json")
+      << json{{"version", 1}, {"origins", {{origin, answers}}}}.dump();
+}
+
+TEST(Permissions, AQueryTellsWhatTheUserAnsweredOnAnEarlierRun) {
+  SessionBus bus;
+  Display display;
+  PageServer server;
+  // Every name at once; a frame of the page's own asks too.
+  const std::string ask_all = R"(<script>
+    for (const name of ['notifications', 'geolocation', 'camera', 'microphone'])
+      navigator.permissions.query({name}).then(s => report(where, {name, state: s.state}));</script>)";
+  // A policy that allows no evaluated text: what answers the query is no page script either.
+  const std::vector<std::pair<std::string, std::string>> no_eval = {{"Content-Security-Policy", "script-src 'unsafe-inline'"}};
+  const char* html = "text/html; charset=utf-8";
+  server.page("/frame", "<!doctype html><script>" + server.report_function() + "const where = 'frame';</script>" + ask_all,
+              html, no_eval);
+  server.page("/vornaset",
+              std::string("<!doctype html>") + PageServer::report_script() + "<script>const where = 'top';</script>" +
+                  ask_all + "<iframe src=\"/frame\"></iframe>",
+              html, no_eval);
+  for (const auto& [answer, state] : {std::pair{"deny", "denied"}, std::pair{"allow", "granted"}}) {
+    TempDir data;
+    remembered(data, server.origin(), {{"notifications", answer}, {"geolocation", answer}, {"camera", answer},
+                                       {"microphone", answer}});
+    Session run(display, server, data.path(), bus.address(), "/vornaset");
+    for (const char* where : {"top", "frame"}) {
+      std::map<std::string, std::string> told;
+      for (int i = 0; i < 4; ++i) {
+        const auto query = server.next_report(where);
+        ASSERT_TRUE(query) << where << " " << run.shell->stderr_text();
+        told[(*query)["name"]] = (*query)["state"];
+      }
+      for (const auto& [name, heard] : told) EXPECT_EQ(heard, state) << answer << " " << where << " " << name;
+    }
+  }
+}
+
 TEST(Permissions, RequestsOfManyFramesShareOneQuestionAndItsAnswer) {
   SessionBus bus;
   Display display(/*with_window_manager=*/true);

@@ -13,6 +13,7 @@
 #include "sash/browser/permission_answers.hpp"
 #include "sash/browser/permission_questions.hpp"
 #include "sash/util/glib_ptr.hpp"
+#include "web_extension/permission_state_protocol.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -224,6 +225,9 @@ gboolean permission_requested(WebKitWebView* view, WebKitPermissionRequest* requ
   return TRUE;
 }
 
+// The engine's own query, for what it does not know itself. It turns a
+// refusal into "prompt" until the page asks for the feature in that
+// document; the page's query then asks below (state_asked).
 gboolean permission_queried(WebKitWebView* view, WebKitPermissionStateQuery* query, gpointer) {
   const char* name = webkit_permission_state_query_get_name(query);
   WebKitSecurityOrigin* origin = webkit_permission_state_query_get_security_origin(query);
@@ -233,6 +237,22 @@ gboolean permission_queried(WebKitWebView* view, WebKitPermissionStateQuery* que
   webkit_permission_state_query_finish(query, state == "granted"  ? WEBKIT_PERMISSION_STATE_GRANTED
                                               : state == "denied" ? WEBKIT_PERMISSION_STATE_DENIED
                                                                   : WEBKIT_PERMISSION_STATE_PROMPT);
+  return TRUE;
+}
+
+// What a document of the view hears from its query when the engine said
+// "prompt": the answer remembered for the site the view shows, the site its
+// requests are charged to.
+gboolean state_asked(WebKitWebView* view, WebKitUserMessage* message, gpointer) {
+  if (g_strcmp0(webkit_user_message_get_name(message), permission_states::kStateMessage) != 0) return FALSE;
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  const auto origin = shown_origin(view);
+  std::string_view state = "prompt";
+  if (origin && parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE(permission_states::kStateType)))
+    state = permission_state(store_of(webkit_web_view_get_context(view)).load(), *origin,
+                             g_variant_get_string(parameters, nullptr));
+  webkit_user_message_send_reply(
+      message, webkit_user_message_new(permission_states::kStateMessage, g_variant_new_string(std::string(state).c_str())));
   return TRUE;
 }
 
@@ -264,6 +284,7 @@ void ask_before_granting(WebKitWebView* view) {
   g_signal_connect(view, "load-changed", G_CALLBACK(document_committed), nullptr);
   g_signal_connect(view, "permission-request", G_CALLBACK(permission_requested), nullptr);
   g_signal_connect(view, "query-permission-state", G_CALLBACK(permission_queried), nullptr);
+  g_signal_connect(view, "user-message-received", G_CALLBACK(state_asked), nullptr);
   g_signal_connect(view, "show-notification", G_CALLBACK(show_notification), nullptr);
 }
 

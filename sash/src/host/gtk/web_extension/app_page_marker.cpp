@@ -15,6 +15,7 @@
 
 #include "app_page_protocol.hpp"
 #include "page_context.hpp"
+#include "permission_states.hpp"
 #include "posted_messages.hpp"
 #include "script_reply_calls.hpp"
 #include "sash/bridge/names.hpp"
@@ -34,6 +35,7 @@ void window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   JSCValue* yes = jsc_value_new_boolean(context, TRUE);
   sash::gtk::define_fixed(context, sash::bridge::kAppPageProperty, yes);
   g_object_unref(yes);
+  sash::gtk::permission_states::tell_remembered_states(context, page, frame);
   // Only the top document speaks for its view.
   if (webkit_frame_is_main_frame(frame)) {
     sash::gtk::posted_messages::serve_top_document(context, page, frame);
