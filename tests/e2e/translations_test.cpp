@@ -118,6 +118,37 @@ TEST(GermanLocale, TheCloseQuestionAsksInGermanAndBleibenKeepsThePage) {
   EXPECT_TRUE(shell->running()) << shell->stderr_text();
 }
 
+// A permission question in German, refused by its translated button; the
+// page hears the refusal as in any language.
+TEST(GermanLocale, APermissionQuestionAsksInGermanAndAblehnenRefuses) {
+  Display display(/*with_window_manager=*/true);
+  SessionBus bus;
+  AccessibilityBus accessibility(bus);
+  TempDir locales;
+  PageServer server;
+  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+    navigator.geolocation.getCurrentPosition(() => report('located', 'position'), e => report('located', e.code));
+  </script>)");
+  TempDir profile;
+  ShellOptions options{server.url("/vornaset"), profile.path()};
+  options.session_bus = bus.address();
+  options.env = {{"LANG", "de_DE.UTF-8"}, {"LC_ALL", ""}, {"LANGUAGE", ""}, {"LC_MESSAGES", ""},
+                 {"LOCPATH", make_locale(locales, "de_DE.UTF-8").string()}};
+  auto shell = start_shell(&display, options);
+  const AccessibleTree tree(bus, shell->pid());
+  ASSERT_TRUE(eventually([&] { return find_window(display, "Berechtigungsanfrage").has_value(); }))
+      << shell->stderr_text();
+  const std::string question = "Darf " + server.origin() + " Ihren Standort erfahren?";
+  ASSERT_TRUE(eventually([&] { return tree.shows("label", question); }, 30s))
+      << "labels: " << testing::PrintToString(tree.names("label"));
+  EXPECT_TRUE(tree.shows("label", "Ihre Antwort wird für diese Website gespeichert."));
+  EXPECT_TRUE(tree.shows("push button", "Erlauben"));
+  ASSERT_TRUE(tree.press("Ablehnen"));
+  auto located = server.next_report("located");
+  ASSERT_TRUE(located) << shell->stderr_text();
+  EXPECT_EQ(*located, 1);  // PERMISSION_DENIED
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, InLanguage,
                          testing::Values(Language{"de_DE.UTF-8", "Der Server antwortet nicht", "Erneut versuchen"},
                                          Language{"C.UTF-8", "The server is not answering", "Try Again"}),

@@ -14,6 +14,7 @@
 #include "sash_scripts.hpp"
 #include "scheme_handlers.hpp"
 #include "stderr_line.hpp"
+#include "translation.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -64,7 +65,7 @@ GtkWidget* tell(GtkWindow* parent, const std::string& text, const std::string& d
   GtkWidget* dialog = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                              GTK_MESSAGE_INFO, GTK_BUTTONS_CLOSE, "%s", text.c_str());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", detail.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), kHandoffTitle);
+  gtk_window_set_title(GTK_WINDOW(dialog), tr("Open link?"));
   g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
   gtk_widget_show(dialog);
   return dialog;
@@ -94,7 +95,7 @@ void open_with(const Offer& offer) {
   g_list_free(uris);
   g_object_unref(launch);
   if (!opened)
-    tell(window_of(offer.view.get()), "The link could not be opened.",
+    tell(window_of(offer.view.get()), tr("The link could not be opened."),
          std::string(g_app_info_get_display_name(offer.program.get())) + ": " + take_message(error));
 }
 
@@ -114,15 +115,15 @@ void offer_to_desktop(WebKitWebView* view, const std::string& address, const std
   auto program = adopt(g_app_info_get_default_for_uri_scheme(scheme.c_str()));
   auto agreed = std::make_shared<bool>(false);
   if (!program) {
-    mark_open(view, tell(parent, "No program on this computer opens " + shown_scheme(scheme) + ": links.", shown),
+    mark_open(view, tell(parent, fill(tr("No program on this computer opens {scheme}: links."), {{"scheme", shown_scheme(scheme)}}), shown),
               origin, agreed);
     return;
   }
   // A page can lure a click that was meant for something else: Enter alone opens nothing.
-  GtkWidget* dialog = ask_question(view, kHandoffTitle,
-                                   "Open this " + shown_scheme(scheme) + ": link with " +
-                                       g_app_info_get_display_name(program.get()) + "?",
-                                   shown, "_Cancel", "_Open Link");
+  GtkWidget* dialog = ask_question(view, tr("Open link?"),
+                                   fill(tr("Open this {scheme}: link with {program}?"),
+                                        {{"scheme", shown_scheme(scheme)}, {"program", g_app_info_get_display_name(program.get())}}),
+                                   shown, tr("_Cancel"), tr("_Open Link"));
   mark_open(view, dialog, origin, agreed);
   struct Answer {
     Offer offer;

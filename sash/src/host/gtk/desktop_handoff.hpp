@@ -10,8 +10,6 @@
 
 namespace sash::gtk {
 
-inline constexpr const char* kHandoffTitle = "Open link?";
-
 // For a view's decide-policy: a navigation or new window to such a scheme is
 // ignored and, when the user led to it, offered to the desktop (one question
 // per view at a time); one refused says why on standard error. True for such

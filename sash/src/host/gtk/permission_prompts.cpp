@@ -14,6 +14,7 @@
 #include "sash/browser/permission_questions.hpp"
 #include "sash/util/glib_ptr.hpp"
 #include "web_extension/permission_state_protocol.hpp"
+#include "translation.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -76,15 +77,17 @@ std::vector<PermissionKind> kinds_of(WebKitPermissionRequest* request) {
   return {};
 }
 
-std::string what_is_asked(const std::vector<PermissionKind>& kinds) {
-  if (kinds.size() == 2) return "use your camera and microphone";
+// The whole question, one sentence a kind, so that each language can put
+// the site where its grammar wants it.
+const char* question_text(const std::vector<PermissionKind>& kinds) {
+  if (kinds.size() == 2) return tr("Allow {origin} to use your camera and microphone?");
   switch (kinds.front()) {
-    case PermissionKind::notifications: return "show notifications";
-    case PermissionKind::geolocation: return "know your location";
-    case PermissionKind::camera: return "use your camera";
-    case PermissionKind::microphone: return "use your microphone";
-    case PermissionKind::downloads: return "download several files";
-    case PermissionKind::clipboard_read: return "see what you copied to the clipboard";
+    case PermissionKind::notifications: return tr("Allow {origin} to show notifications?");
+    case PermissionKind::geolocation: return tr("Allow {origin} to know your location?");
+    case PermissionKind::camera: return tr("Allow {origin} to use your camera?");
+    case PermissionKind::microphone: return tr("Allow {origin} to use your microphone?");
+    case PermissionKind::downloads: return tr("Allow {origin} to download several files?");
+    case PermissionKind::clipboard_read: return tr("Allow {origin} to see what you copied to the clipboard?");
   }
   return "";
 }
@@ -165,9 +168,9 @@ void answer(Question& q, std::optional<bool> allowed, bool view_going = false) {
 }
 
 void ask(Question* question) {
-  GtkWidget* dialog = ask_question(question->view.get(), "Permission request",
-                                   "Allow " + question->origin + " to " + what_is_asked(question->kinds) + "?",
-                                   "Your answer is remembered for this site.", "_Deny", "_Allow");
+  GtkWidget* dialog = ask_question(question->view.get(), tr("Permission request"),
+                                   fill(question_text(question->kinds), {{"origin", question->origin}}),
+                                   tr("Your answer is remembered for this site."), tr("_Deny"), tr("_Allow"));
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, Question* q) {
     if (response == GTK_RESPONSE_ACCEPT || response == GTK_RESPONSE_REJECT)
       answer(*q, response == GTK_RESPONSE_ACCEPT);
