@@ -25,6 +25,29 @@ std::filesystem::path make_locale(const TempDir& folder, const std::string& name
   return folder.path();
 }
 
+// A run of the program with `locale` alone set, on a desktop of its own
+// whose widgets are read through the accessibility bus.
+struct LocaleRun {
+  explicit LocaleRun(bool with_window_manager = false) : display(with_window_manager) {}
+
+  void start(const std::string& locale) {
+    ShellOptions options{server.url("/vornaset"), profile.path()};
+    options.session_bus = bus.address();
+    options.env = {{"LANG", locale}, {"LC_ALL", ""}, {"LANGUAGE", ""}, {"LC_MESSAGES", ""},
+                   {"LOCPATH", make_locale(locales, locale).string()}};
+    shell = start_shell(&display, options);
+    tree = std::make_unique<AccessibleTree>(bus, shell->pid());
+  }
+
+  Display display;
+  SessionBus bus;
+  AccessibilityBus accessibility{bus};
+  TempDir locales, profile;
+  PageServer server;
+  std::unique_ptr<Process> shell;
+  std::unique_ptr<AccessibleTree> tree;
+};
+
 struct Language {
   const char* locale;
   const char* heading;  // of the load-failure page
@@ -35,54 +58,39 @@ class InLanguage : public testing::TestWithParam<Language> {};
 
 TEST_P(InLanguage, TheLoadFailurePageSpeaksItAndTheBridgesTextsDoNot) {
   const Language& language = GetParam();
-  Display display;
-  SessionBus bus;
-  AccessibilityBus accessibility(bus);
-  TempDir locales;
-  PageServer server;
+  LocaleRun run;
   std::string dead;
   {
     PageServer gone;  // a site that stopped: its port no longer answers
     dead = gone.url("/gone");
   }
   // Calls that fail, reported; then the window goes to another site that does not answer.
-  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
-    const texts = [];
+  run.server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
     const call = (...args) => window.__SASH__.core.invoke(...args).then(v => 'ok: ' + v, e => String(e));
     Promise.all([call('no_such_command'), call('greet', {}), call('plugin:window|title'), call('greet', {name: 'Ada'})])
       .then(r => report('texts', r)).then(() => { location.href = ')" + dead + R"('; });
   </script>)");
-  TempDir profile;
-  ShellOptions options{server.url("/vornaset"), profile.path()};
-  options.session_bus = bus.address();
-  options.env = {{"LANG", language.locale}, {"LC_ALL", ""}, {"LANGUAGE", ""}, {"LC_MESSAGES", ""},
-                 {"LOCPATH", make_locale(locales, language.locale).string()}};
-  auto shell = start_shell(&display, options);
-  const AccessibleTree tree(bus, shell->pid());
+  run.start(language.locale);
 
-  auto texts = server.next_report("texts");
-  ASSERT_TRUE(texts) << shell->stderr_text();
+  auto texts = run.server.next_report("texts");
+  ASSERT_TRUE(texts) << run.shell->stderr_text();
   EXPECT_EQ(*texts, json::array({"Command no_such_command not found",
                                  "invalid args `name` for command `greet`: command greet missing required key name",
                                  "Command plugin:window|title not allowed by ACL",
                                  "ok: Hello, Ada! You've been greeted from C++!"}));
-  ASSERT_TRUE(eventually([&] { return tree.shows("label", language.heading); }, 30s))
-      << "labels: " << testing::PrintToString(tree.names("label")) << shell->stderr_text();
-  EXPECT_TRUE(tree.shows("push button", language.button));
+  ASSERT_TRUE(eventually([&] { return run.tree->shows("label", language.heading); }, 30s))
+      << "labels: " << testing::PrintToString(run.tree->names("label")) << run.shell->stderr_text();
+  EXPECT_TRUE(run.tree->shows("push button", language.button));
   // Standard error is the system's own too.
-  EXPECT_NE(shell->stderr_text().find("[sash] could not load "), std::string::npos) << shell->stderr_text();
+  EXPECT_NE(run.shell->stderr_text().find("[sash] could not load "), std::string::npos) << run.shell->stderr_text();
 }
 
 // The question before leaving typed text, in German, answered as a screen
 // reader user would: by the button's translated name.
 TEST(GermanLocale, TheCloseQuestionAsksInGermanAndBleibenKeepsThePage) {
-  Display display(/*with_window_manager=*/true);
-  park_pointer(display);
-  SessionBus bus;
-  AccessibilityBus accessibility(bus);
-  TempDir locales;
-  PageServer server;
-  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(
+  LocaleRun run(/*with_window_manager=*/true);
+  park_pointer(run.display);
+  run.server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(
     <textarea id="note" style="position:fixed;left:0;top:0;width:100%;height:100%"></textarea>
     <script>
       const note = document.getElementById('note');
@@ -91,61 +99,45 @@ TEST(GermanLocale, TheCloseQuestionAsksInGermanAndBleibenKeepsThePage) {
       addEventListener('beforeunload', (e) => { if (note.value) { e.preventDefault(); e.returnValue = ''; } });
       report('loaded', true);
     </script>)");
-  TempDir profile;
-  ShellOptions options{server.url("/vornaset"), profile.path()};
-  options.session_bus = bus.address();
-  options.env = {{"LANG", "de_DE.UTF-8"}, {"LC_ALL", ""}, {"LANGUAGE", ""}, {"LC_MESSAGES", ""},
-                 {"LOCPATH", make_locale(locales, "de_DE.UTF-8").string()}};
-  auto shell = start_shell(&display, options);
-  const AccessibleTree tree(bus, shell->pid());
-  ASSERT_TRUE(server.next_report("loaded")) << shell->stderr_text();
-  auto window = WindowDriver::find(display, "Vornaset");
+  run.start("de_DE.UTF-8");
+  ASSERT_TRUE(run.server.next_report("loaded")) << run.shell->stderr_text();
+  auto window = WindowDriver::find(run.display, "Vornaset");
   ASSERT_TRUE(window);
   window->activate();
   window->click(300, 200);
-  ASSERT_TRUE(server.next_report("focused")) << shell->stderr_text();
+  ASSERT_TRUE(run.server.next_report("focused")) << run.shell->stderr_text();
   window->type("Entwurf");
-  ASSERT_TRUE(server.next_report("typed")) << shell->stderr_text();
+  ASSERT_TRUE(run.server.next_report("typed")) << run.shell->stderr_text();
 
-  display.tool("wmctrl -c Vornaset");
-  ASSERT_TRUE(WindowDriver::find(display, "Seite verlassen?")) << shell->stderr_text();
-  ASSERT_TRUE(eventually([&] { return tree.shows("label", "Diese Seite verlassen?"); }, 30s))
-      << "labels: " << testing::PrintToString(tree.names("label"));
-  EXPECT_TRUE(tree.shows("label", "Laut der Seite werden Ihre Änderungen womöglich nicht gespeichert."));
-  EXPECT_TRUE(tree.shows("push button", "Verlassen"));
-  ASSERT_TRUE(tree.press("Bleiben"));
-  EXPECT_TRUE(eventually([&] { return !find_window(display, "Seite verlassen?"); }));
-  EXPECT_TRUE(shell->running()) << shell->stderr_text();
+  run.display.tool("wmctrl -c Vornaset");
+  ASSERT_TRUE(WindowDriver::find(run.display, "Seite verlassen?")) << run.shell->stderr_text();
+  ASSERT_TRUE(eventually([&] { return run.tree->shows("label", "Diese Seite verlassen?"); }, 30s))
+      << "labels: " << testing::PrintToString(run.tree->names("label"));
+  EXPECT_TRUE(run.tree->shows("label", "Laut der Seite werden Ihre Änderungen womöglich nicht gespeichert."));
+  EXPECT_TRUE(run.tree->shows("push button", "Verlassen"));
+  ASSERT_TRUE(run.tree->press("Bleiben"));
+  EXPECT_TRUE(eventually([&] { return !find_window(run.display, "Seite verlassen?"); }));
+  EXPECT_TRUE(run.shell->running()) << run.shell->stderr_text();
 }
 
 // A permission question in German, refused by its translated button; the
 // page hears the refusal as in any language.
 TEST(GermanLocale, APermissionQuestionAsksInGermanAndAblehnenRefuses) {
-  Display display(/*with_window_manager=*/true);
-  SessionBus bus;
-  AccessibilityBus accessibility(bus);
-  TempDir locales;
-  PageServer server;
-  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+  LocaleRun run(/*with_window_manager=*/true);
+  run.server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
     navigator.geolocation.getCurrentPosition(() => report('located', 'position'), e => report('located', e.code));
   </script>)");
-  TempDir profile;
-  ShellOptions options{server.url("/vornaset"), profile.path()};
-  options.session_bus = bus.address();
-  options.env = {{"LANG", "de_DE.UTF-8"}, {"LC_ALL", ""}, {"LANGUAGE", ""}, {"LC_MESSAGES", ""},
-                 {"LOCPATH", make_locale(locales, "de_DE.UTF-8").string()}};
-  auto shell = start_shell(&display, options);
-  const AccessibleTree tree(bus, shell->pid());
-  ASSERT_TRUE(eventually([&] { return find_window(display, "Berechtigungsanfrage").has_value(); }))
-      << shell->stderr_text();
-  const std::string question = "Darf " + server.origin() + " Ihren Standort erfahren?";
-  ASSERT_TRUE(eventually([&] { return tree.shows("label", question); }, 30s))
-      << "labels: " << testing::PrintToString(tree.names("label"));
-  EXPECT_TRUE(tree.shows("label", "Ihre Antwort wird für diese Website gespeichert."));
-  EXPECT_TRUE(tree.shows("push button", "Erlauben"));
-  ASSERT_TRUE(tree.press("Ablehnen"));
-  auto located = server.next_report("located");
-  ASSERT_TRUE(located) << shell->stderr_text();
+  run.start("de_DE.UTF-8");
+  ASSERT_TRUE(eventually([&] { return find_window(run.display, "Berechtigungsanfrage").has_value(); }))
+      << run.shell->stderr_text();
+  const std::string question = "Darf " + run.server.origin() + " Ihren Standort erfahren?";
+  ASSERT_TRUE(eventually([&] { return run.tree->shows("label", question); }, 30s))
+      << "labels: " << testing::PrintToString(run.tree->names("label"));
+  EXPECT_TRUE(run.tree->shows("label", "Ihre Antwort wird für diese Website gespeichert."));
+  EXPECT_TRUE(run.tree->shows("push button", "Erlauben"));
+  ASSERT_TRUE(run.tree->press("Ablehnen"));
+  auto located = run.server.next_report("located");
+  ASSERT_TRUE(located) << run.shell->stderr_text();
   EXPECT_EQ(*located, 1);  // PERMISSION_DENIED
 }
 
