@@ -10,6 +10,7 @@
 #include "load_failure.hpp"
 #include "origin_bar.hpp"
 #include "page_guard.hpp"
+#include "sash/browser/browser_args.hpp"
 #include "sash/browser/window_placement.hpp"
 #include "theme.hpp"
 #include "web_engine.hpp"
@@ -191,7 +192,8 @@ Result<void> AppWindow::build_view(WebEngine& engine) {
   }, &engine));
   connect_view_signals();
   explain_web_process_death(view_, entry_.title);
-  watch_load_failures(view_, {entry_.title, [&services](const Url& page) { return services.is_app_page(page); }});
+  watch_load_failures(view_, {entry_.title, [&services](const Url& page) { return services.is_app_page(page); },
+                              proxy_server(entry_)});
   return {};
 }
 

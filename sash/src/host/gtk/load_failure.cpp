@@ -17,11 +17,36 @@ namespace sash::gtk {
 namespace {
 
 struct Words {
-  const char* heading;
-  const char* advice;
+  std::string heading;
+  std::string advice;
 };
 
-Words words_for(const GError* error) {
+// Every connection goes to the proxy when there is one: a connection that
+// fails is the proxy's, and the server behind it was never asked.
+bool proxy_unreachable(const GError* error) {
+  if (error->domain == G_RESOLVER_ERROR) return true;
+  if (error->domain != G_IO_ERROR) return false;
+  switch (error->code) {
+    case G_IO_ERROR_CONNECTION_REFUSED:
+    case G_IO_ERROR_HOST_NOT_FOUND:
+    case G_IO_ERROR_NETWORK_UNREACHABLE:
+    case G_IO_ERROR_HOST_UNREACHABLE:
+    case G_IO_ERROR_TIMED_OUT:
+    case G_IO_ERROR_PROXY_FAILED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Words words_for(const GError* error, const std::optional<std::string>& proxy) {
+  if (proxy && proxy_unreachable(error)) {
+    const std::string name = proxy->substr(proxy->find("://") + 3);
+    return {tr("The proxy server is not answering"),
+            fill(tr("This computer reaches the network through the proxy server {proxy}, which is not answering. "
+                    "Check that it is running, or ask the administrator of this computer's network."),
+                 {{"proxy", name}})};
+  }
   if (error->domain == G_IO_ERROR) {
     switch (error->code) {
       case G_IO_ERROR_CONNECTION_REFUSED:
@@ -105,7 +130,7 @@ class LoadFailureWatch {
   void show_failure(const std::string& address, const GError* error) {
     address_ = address;
     stop_timer();
-    const Words words = words_for(error);
+    const Words words = words_for(error, options_.proxy);
     NoticeText text{"network-error-symbolic", words.heading, {}, {address_, error->message}, tr("_Try Again")};
     const TextValues program{{"program", options_.program_name}};
     if (!retried_by_itself(address_)) {

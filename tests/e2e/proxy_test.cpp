@@ -1,0 +1,92 @@
+// The engine's requests go where the system's proxy settings say, through
+// GIO's proxy resolver (glib-networking with libproxy), and through the window
+// entry's proxyUrl over them; a real forward proxy tells by its Via header.
+#include <gtest/gtest.h>
+
+#include "harness/accessibility.hpp"
+#include "harness/display.hpp"
+#include "harness/forward_proxy.hpp"
+#include "harness/loopback_port.hpp"
+#include "harness/page_server.hpp"
+#include "harness/session_bus.hpp"
+#include "harness/shell.hpp"
+#include "harness/wait.hpp"
+
+namespace e2e::proxy_test {
+namespace {
+
+TEST(Proxies, TheEnvironmentAPacFileAndTheEntrysProxyUrlEachCarryThePage) {
+  Display display;
+  ForwardProxy proxy;
+  PageServer server;
+  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() +
+                               "<script>report('loaded', location.href)</script>");
+  // What a company's automatic configuration says: this server through the proxy.
+  server.page("/proxy.pac",
+              "function FindProxyForURL(url, host) {\n"
+              "  return host == '127.0.0.1' && url.indexOf('/proxy.pac') < 0 ? 'PROXY 127.0.0.1:" +
+                  std::to_string(proxy.port()) + "' : 'DIRECT';\n}\n",
+              "application/x-ns-proxy-autoconfig");
+  const std::string nowhere = "http://127.0.0.1:" + std::to_string(unused_port());
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> env;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"http_proxy", {{"http_proxy", proxy.origin()}}, {}},
+      // libproxy reads a PAC address from the same variable.
+      {"a PAC file", {{"http_proxy", "pac+" + server.url("/proxy.pac")}}, {}},
+      {"proxyUrl, over the environment's proxy", {{"http_proxy", nowhere}}, {"--proxy", proxy.origin()}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir profile;
+    ShellOptions options{server.url("/vornaset"), profile.path()};
+    options.env = c.env;
+    options.env["no_proxy"] = "";
+    options.env["NO_PROXY"] = "";
+    options.extra_args = c.args;
+    auto shell = start_shell(&display, options);
+    auto request = server.next_report("request /vornaset");
+    ASSERT_TRUE(request) << shell->stderr_text() << proxy.log();
+    EXPECT_NE((*request)["via"].get<std::string>().find("tinyproxy"), std::string::npos) << request->dump();
+    ASSERT_TRUE(server.next_report("loaded")) << shell->stderr_text();
+  }
+}
+
+// The proxy is down, not the application: the page says which proxy and what
+// to do. The application's own address keeps its retry with growing waits
+// (the proxy comes back as a server does), which ends once the proxy answers.
+TEST(Proxies, AnUnreachableProxyIsNamedAndTheApplicationLoadsOnceItAnswers) {
+  using namespace std::chrono_literals;
+  Display display;
+  SessionBus bus;
+  AccessibilityBus accessibility(bus);
+  PageServer server;
+  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() +
+                               "<script>report('loaded', location.href)</script>");
+  const int port = unused_port();
+  TempDir profile;
+  ShellOptions options{server.url("/vornaset"), profile.path()};
+  options.session_bus = bus.address();
+  options.extra_args = {"--proxy", "http://127.0.0.1:" + std::to_string(port)};
+  auto shell = start_shell(&display, options);
+  const AccessibleTree tree(bus, shell->pid());
+  ASSERT_TRUE(eventually([&] { return tree.shows("label", "The proxy server is not answering"); }, 30s))
+      << "labels: " << testing::PrintToString(tree.names("label")) << shell->stderr_text();
+  const auto labels = tree.names("label");
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const std::string& label) {
+    return label.find("through the proxy server 127.0.0.1:" + std::to_string(port) + ", which is not answering") !=
+           std::string::npos;
+  })) << testing::PrintToString(labels);
+  EXPECT_NE(shell->stderr_text().find("trying again in 2 s"), std::string::npos) << shell->stderr_text();
+
+  ForwardProxy proxy(port);
+  auto request = server.next_report("request /vornaset");
+  ASSERT_TRUE(request) << shell->stderr_text() << proxy.log();
+  EXPECT_NE((*request)["via"].get<std::string>().find("tinyproxy"), std::string::npos) << request->dump();
+  EXPECT_TRUE(server.next_report("loaded")) << shell->stderr_text();
+}
+
+}  // namespace
+}  // namespace e2e::proxy_test
