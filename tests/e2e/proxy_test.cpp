@@ -3,6 +3,8 @@
 // entry's proxyUrl over them; a real forward proxy tells by its Via header.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "harness/accessibility.hpp"
 #include "harness/display.hpp"
 #include "harness/forward_proxy.hpp"
@@ -15,8 +17,11 @@
 namespace e2e::proxy_test {
 namespace {
 
-TEST(Proxies, TheEnvironmentAPacFileAndTheEntrysProxyUrlEachCarryThePage) {
+TEST(Proxies, TheEnvironmentTheDesktopsSettingsAPacFileAndTheEntrysProxyUrlEachCarryThePage) {
   Display display;
+  // glib-networking asks libproxy's PAC runner for the desktop's PAC over the
+  // session bus, started when first asked as on a desktop.
+  SessionBus bus({"/usr/share/dbus-1/services/org.gtk.GLib.PACRunner.service"});
   ForwardProxy proxy;
   PageServer server;
   server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() +
@@ -28,15 +33,26 @@ TEST(Proxies, TheEnvironmentAPacFileAndTheEntrysProxyUrlEachCarryThePage) {
                   std::to_string(proxy.port()) + "' : 'DIRECT';\n}\n",
               "application/x-ns-proxy-autoconfig");
   const std::string nowhere = "http://127.0.0.1:" + std::to_string(unused_port());
+  // The desktop's settings (GNOME's, which glib-networking reads on a GNOME
+  // desktop) in a private settings file. Their default leaves loopback
+  // addresses out of every proxy, which the test's server has.
+  const std::string desktop = "[system/proxy]\nignore-hosts=@as []\n";
   struct Case {
     const char* what;
     std::map<std::string, std::string> env;
     std::vector<std::string> args;
+    std::string desktop_settings;
   } cases[] = {
-      {"http_proxy", {{"http_proxy", proxy.origin()}}, {}},
+      {"http_proxy", {{"http_proxy", proxy.origin()}}, {}, ""},
       // libproxy reads a PAC address from the same variable.
-      {"a PAC file", {{"http_proxy", "pac+" + server.url("/proxy.pac")}}, {}},
-      {"proxyUrl, over the environment's proxy", {{"http_proxy", nowhere}}, {"--proxy", proxy.origin()}},
+      {"a PAC file in http_proxy", {{"http_proxy", "pac+" + server.url("/proxy.pac")}}, {}, ""},
+      {"the desktop's proxy", {}, {}, desktop + "mode='manual'\n[system/proxy/http]\nhost='127.0.0.1'\nport=" +
+                                          std::to_string(proxy.port()) + "\n"},
+      {"the desktop's PAC file", {}, {}, desktop + "mode='auto'\nautoconfig-url='" + server.url("/proxy.pac") + "'\n"},
+      {"proxyUrl, over the environment's proxy", {{"http_proxy", nowhere}}, {"--proxy", proxy.origin()}, ""},
+      {"proxyUrl, over the desktop's proxy", {}, {"--proxy", proxy.origin()},
+       desktop + "mode='manual'\n[system/proxy/http]\nhost='127.0.0.1'\nport=" + nowhere.substr(nowhere.rfind(':') + 1) +
+           "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -46,6 +62,13 @@ TEST(Proxies, TheEnvironmentAPacFileAndTheEntrysProxyUrlEachCarryThePage) {
     options.env["no_proxy"] = "";
     options.env["NO_PROXY"] = "";
     options.extra_args = c.args;
+    if (!c.desktop_settings.empty()) {
+      std::filesystem::create_directories(profile.path() / "config/glib-2.0/settings");
+      std::ofstream(profile.path() / "config/glib-2.0/settings/keyfile") << c.desktop_settings;
+      options.env.insert({{"XDG_CURRENT_DESKTOP", "GNOME"}, {"GSETTINGS_BACKEND", "keyfile"},
+                          {"XDG_CONFIG_HOME", (profile.path() / "config").string()}});
+      options.session_bus = bus.address();
+    }
     auto shell = start_shell(&display, options);
     auto request = server.next_report("request /vornaset");
     ASSERT_TRUE(request) << shell->stderr_text() << proxy.log();
