@@ -13,6 +13,7 @@
 #include "harness/session_bus.hpp"
 #include "harness/shell.hpp"
 #include "harness/wait.hpp"
+#include "harness/window_driver.hpp"
 
 namespace e2e::proxy_test {
 namespace {
@@ -95,16 +96,57 @@ TEST(Proxies, AnUnreachableProxyIsNamedAndTheApplicationLoadsOnceItAnswers) {
   options.extra_args = {"--proxy", "http://127.0.0.1:" + std::to_string(port)};
   auto shell = start_shell(&display, options);
   const AccessibleTree tree(bus, shell->pid());
-  ASSERT_TRUE(eventually([&] { return tree.shows("label", "The proxy server is not answering"); }, 30s))
-      << "labels: " << testing::PrintToString(tree.names("label")) << shell->stderr_text();
-  const auto labels = tree.names("label");
-  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const std::string& label) {
-    return label.find("through the proxy server 127.0.0.1:" + std::to_string(port) + ", which is not answering") !=
-           std::string::npos;
-  })) << testing::PrintToString(labels);
+  // Read at once: the page hides while a retry loads.
+  std::vector<std::string> labels;
+  const std::string named = "through the proxy server 127.0.0.1:" + std::to_string(port) + ", which is not answering";
+  EXPECT_TRUE(eventually([&] {
+    labels = tree.names("label");
+    return std::find(labels.begin(), labels.end(), "The proxy server is not answering") != labels.end() &&
+           std::any_of(labels.begin(), labels.end(),
+                       [&](const std::string& label) { return label.find(named) != std::string::npos; });
+  }, 30s)) << testing::PrintToString(labels) << shell->stderr_text();
   EXPECT_NE(shell->stderr_text().find("trying again in 2 s"), std::string::npos) << shell->stderr_text();
 
   ForwardProxy proxy(port);
+  auto request = server.next_report("request /vornaset");
+  ASSERT_TRUE(request) << shell->stderr_text() << proxy.log();
+  EXPECT_NE((*request)["via"].get<std::string>().find("tinyproxy"), std::string::npos) << request->dump();
+  EXPECT_TRUE(server.next_report("loaded")) << shell->stderr_text();
+}
+
+}  // namespace
+}  // namespace e2e::proxy_test
+
+namespace e2e::proxy_test {
+namespace {
+
+// The engine's own dialog asks for it (the program does not answer the
+// engine's authentication requests itself): it names the proxy's address,
+// though as "the site", and what the proxy calls itself. It draws inside the
+// view, where the accessibility tree does not reach, so the test waits for
+// what the user sees: the view dimmed behind it.
+TEST(Proxies, AProxyThatWantsAPasswordIsAskedForInTheEnginesDialog) {
+  Display display;
+  ForwardProxy proxy(0, "ada secret");
+  PageServer server;
+  server.page("/vornaset", std::string("<!doctype html><body style='background: white'>") +
+                               PageServer::report_script() + "<script>report('loaded', location.href)</script>");
+  TempDir profile;
+  ShellOptions options{server.url("/vornaset"), profile.path()};
+  options.extra_args = {"--proxy", proxy.origin()};
+  auto shell = start_shell(&display, options);
+  auto window = WindowDriver::find(display, "Vornaset");
+  ASSERT_TRUE(window) << shell->stderr_text();
+  const auto picture = profile.path() / "window.png";
+  ASSERT_TRUE(eventually([&] {
+    const Rgb corner = window->capture(picture).at(10, 10);
+    return corner.r > 100 && corner.r < 160 && corner.g == corner.r && corner.b == corner.r;
+  })) << proxy.log();
+  window->activate();
+  window->type("ada");
+  window->keys("Tab");
+  window->type("secret");
+  window->keys("Return");
   auto request = server.next_report("request /vornaset");
   ASSERT_TRUE(request) << shell->stderr_text() << proxy.log();
   EXPECT_NE((*request)["via"].get<std::string>().find("tinyproxy"), std::string::npos) << request->dump();

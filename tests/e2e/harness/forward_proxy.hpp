@@ -12,8 +12,9 @@ namespace e2e {
 
 class ForwardProxy {
  public:
-  // On `port`, or a free one; answering, or the test fails.
-  explicit ForwardProxy(int port = 0);
+  // On `port`, or a free one; answering, or the test fails. With `basic_auth`
+  // ("user password") it asks for that user's password (407).
+  explicit ForwardProxy(int port = 0, const std::string& basic_auth = "");
   std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
   int port() const { return port_; }
   std::string log() const { return process_->stdout_text() + process_->stderr_text(); }
