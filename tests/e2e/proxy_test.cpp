@@ -79,8 +79,9 @@ TEST(Proxies, TheEnvironmentTheDesktopsSettingsAPacFileAndTheEntrysProxyUrlEachC
 }
 
 // The proxy is down, not the application: the page says which proxy and what
-// to do. The application's own address keeps its retry with growing waits
-// (the proxy comes back as a server does), which ends once the proxy answers.
+// to do, whether the entry or the system's settings name it. The
+// application's own address keeps its retry with growing waits (the proxy
+// comes back as a server does), which ends once the proxy answers.
 TEST(Proxies, AnUnreachableProxyIsNamedAndTheApplicationLoadsOnceItAnswers) {
   using namespace std::chrono_literals;
   Display display;
@@ -89,29 +90,34 @@ TEST(Proxies, AnUnreachableProxyIsNamedAndTheApplicationLoadsOnceItAnswers) {
   PageServer server;
   server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() +
                                "<script>report('loaded', location.href)</script>");
-  const int port = unused_port();
-  TempDir profile;
-  ShellOptions options{server.url("/vornaset"), profile.path()};
-  options.session_bus = bus.address();
-  options.extra_args = {"--proxy", "http://127.0.0.1:" + std::to_string(port)};
-  auto shell = start_shell(&display, options);
-  const AccessibleTree tree(bus, shell->pid());
-  // Read at once: the page hides while a retry loads.
-  std::vector<std::string> labels;
-  const std::string named = "through the proxy server 127.0.0.1:" + std::to_string(port) + ", which is not answering";
-  EXPECT_TRUE(eventually([&] {
-    labels = tree.names("label");
-    return std::find(labels.begin(), labels.end(), "The proxy server is not answering") != labels.end() &&
-           std::any_of(labels.begin(), labels.end(),
-                       [&](const std::string& label) { return label.find(named) != std::string::npos; });
-  }, 30s)) << testing::PrintToString(labels) << shell->stderr_text();
-  EXPECT_NE(shell->stderr_text().find("trying again in 2 s"), std::string::npos) << shell->stderr_text();
+  for (const bool entrys : {true, false}) {
+    SCOPED_TRACE(entrys ? "the entry's proxyUrl" : "http_proxy");
+    const int port = unused_port();
+    const std::string address = "http://127.0.0.1:" + std::to_string(port);
+    TempDir profile;
+    ShellOptions options{server.url("/vornaset"), profile.path()};
+    options.session_bus = bus.address();
+    if (entrys) options.extra_args = {"--proxy", address};
+    else options.env = {{"http_proxy", address}, {"no_proxy", ""}, {"NO_PROXY", ""}};
+    auto shell = start_shell(&display, options);
+    const AccessibleTree tree(bus, shell->pid());
+    // Read at once: the page hides while a retry loads.
+    std::vector<std::string> labels;
+    const std::string named = "through the proxy server 127.0.0.1:" + std::to_string(port) + ", which is not answering";
+    EXPECT_TRUE(eventually([&] {
+      labels = tree.names("label");
+      return std::find(labels.begin(), labels.end(), "The proxy server is not answering") != labels.end() &&
+             std::any_of(labels.begin(), labels.end(),
+                         [&](const std::string& label) { return label.find(named) != std::string::npos; });
+    }, 30s)) << testing::PrintToString(labels) << shell->stderr_text();
+    EXPECT_NE(shell->stderr_text().find("trying again in 2 s"), std::string::npos) << shell->stderr_text();
 
-  ForwardProxy proxy(port);
-  auto request = server.next_report("request /vornaset");
-  ASSERT_TRUE(request) << shell->stderr_text() << proxy.log();
-  EXPECT_NE((*request)["via"].get<std::string>().find("tinyproxy"), std::string::npos) << request->dump();
-  EXPECT_TRUE(server.next_report("loaded")) << shell->stderr_text();
+    ForwardProxy proxy(port);
+    auto request = server.next_report("request /vornaset");
+    ASSERT_TRUE(request) << shell->stderr_text() << proxy.log();
+    EXPECT_NE((*request)["via"].get<std::string>().find("tinyproxy"), std::string::npos) << request->dump();
+    EXPECT_TRUE(server.next_report("loaded")) << shell->stderr_text();
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "sash/browser/load_retry.hpp"
 #include "sash/util/glib_ptr.hpp"
 #include "stderr_line.hpp"
+#include "system_proxy.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -112,6 +113,7 @@ class LoadFailureWatch {
     if (event != WEBKIT_LOAD_COMMITTED) return;
     auto* self = static_cast<LoadFailureWatch*>(data);
     self->stop_timer();
+    self->system_proxy_.cancel();
     self->retries_.reset();
     self->page_.hide();
   }
@@ -127,10 +129,21 @@ class LoadFailureWatch {
     return url && options_.is_app_page && options_.is_app_page(*url);
   }
 
+  // Without a proxy of the entry's, the system's settings may have sent the
+  // connection to one: which, the resolver tells (the failure waits for it).
   void show_failure(const std::string& address, const GError* error) {
+    stop_timer();
+    if (options_.proxy || !proxy_unreachable(error)) return show_failure_page(address, error, options_.proxy);
+    std::shared_ptr<GError> failure(g_error_copy(error), g_error_free);
+    system_proxy_.find(address, [this, address, failure](std::optional<std::string> proxy) {
+      show_failure_page(address, failure.get(), proxy);
+    });
+  }
+
+  void show_failure_page(const std::string& address, const GError* error, const std::optional<std::string>& proxy) {
     address_ = address;
     stop_timer();
-    const Words words = words_for(error, options_.proxy);
+    const Words words = words_for(error, proxy);
     NoticeText text{"network-error-symbolic", words.heading, {}, {address_, error->message}, tr("_Try Again")};
     const TextValues program{{"program", options_.program_name}};
     if (!retried_by_itself(address_)) {
@@ -159,6 +172,7 @@ class LoadFailureWatch {
                                 GTlsCertificateFlags errors) {
     address_ = address;
     stop_timer();
+    system_proxy_.cancel();
     auto url = Url::parse(address);
     const std::string host = url ? std::string(url->host()) : address;
     const CertificateWords words = certificate_words(errors, host);
@@ -195,6 +209,7 @@ class LoadFailureWatch {
   NoticePage page_;
   std::string address_;
   LoadRetry retries_;
+  SystemProxyLookup system_proxy_;
   GObjectPtr<GNetworkMonitor> network_;
   gulong network_handler_ = 0;
   guint timer_ = 0;
