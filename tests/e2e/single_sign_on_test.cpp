@@ -3,8 +3,10 @@
 // the application lists and to no other, whatever the environment says.
 #include <gtest/gtest.h>
 
+#include "harness/accessibility.hpp"
 #include "harness/display.hpp"
 #include "harness/kerberos_realm.hpp"
+#include "harness/session_bus.hpp"
 #include "harness/shell.hpp"
 #include "harness/wait.hpp"
 
@@ -40,18 +42,22 @@ TEST(SingleSignOn, TheTicketGoesToListedHostsOnlyAndWithoutOneTheServersPageShow
   })) << server.stderr_text();
 
   Display display;
+  SessionBus bus;
+  AccessibilityBus accessibility(bus);
   struct Case {
     const char* what;
     std::string listed;   // --single-sign-on-hosts
     bool has_ticket;
     std::string host;     // the hosted application's host
     bool signed_in;
+    bool says_why;        // the window's own words: not signed in, and what to do
   } cases[] = {
-      {"a listed host, with a ticket", "intranet.example.test", true, "intranet.example.test", true},
-      {"the second listed host", "intranet.example.test,wiki.corp.example.test", true, "wiki.corp.example.test", true},
-      {"a host not listed", "intranet.example.test,wiki.corp.example.test", true, "other.example.test", false},
-      {"nothing listed, though the environment lists it", "", true, "intranet.example.test", false},
-      {"a listed host, without a ticket", "intranet.example.test", false, "intranet.example.test", false},
+      {"a listed host, with a ticket", "intranet.example.test", true, "intranet.example.test", true, false},
+      {"the second listed host", "intranet.example.test,wiki.corp.example.test", true, "wiki.corp.example.test", true,
+       false},
+      {"a host not listed", "intranet.example.test,wiki.corp.example.test", true, "other.example.test", false, false},
+      {"nothing listed, though the environment lists it", "", true, "intranet.example.test", false, false},
+      {"a listed host, without a ticket", "intranet.example.test", false, "intranet.example.test", false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -65,7 +71,9 @@ TEST(SingleSignOn, TheTicketGoesToListedHostsOnlyAndWithoutOneTheServersPageShow
     options.env["KRB5CCNAME"] = "FILE:" + (c.has_ticket ? ticket : profile.path() / "no-ticket").string();
     // What a user's environment may say is never more than the application lists.
     options.env["SOUP_GSSAPI_TRUSTED_URIS"] = "http://" + c.host;
+    options.session_bus = bus.address();
     auto shell = start_shell(&display, options);
+    const AccessibleTree tree(bus, shell->pid());
 
     // The page shown reports itself: signed in, or the server's sign-in page.
     ASSERT_TRUE(eventually([&] { return lines_since(server, from).find("report " + c.host) != std::string::npos; }, 90s))
@@ -81,6 +89,26 @@ TEST(SingleSignOn, TheTicketGoesToListedHostsOnlyAndWithoutOneTheServersPageShow
       // token been sent, the server would have said so before it.
       EXPECT_EQ(seen.find("signed-in "), std::string::npos) << seen;
       EXPECT_EQ(seen.find("refused "), std::string::npos) << seen;
+    }
+    // The bar is set when the page commits, before its script reports.
+    const std::string heading = "You are not signed in with your company account";
+    if (c.says_why) {
+      EXPECT_TRUE(eventually([&] { return tree.shows("label", heading); }, 30s)) << testing::PrintToString(tree.names("label"));
+      EXPECT_TRUE(tree.shows("label", c.host + " signs you in with your company account's Kerberos ticket, and this "
+                                               "computer has no ticket it accepts. Sign in to your company account "
+                                               "on this computer again (for instance with kinit), then press Try Again."))
+          << testing::PrintToString(tree.names("label"));
+      // What the words say to do: sign in, then Try Again.
+      realm.sign_in("alice", user_keys, profile.path() / "no-ticket");
+      const std::size_t again = server.stdout_text().size();
+      ASSERT_TRUE(tree.press("Try Again"));
+      EXPECT_TRUE(eventually([&] {
+        return lines_since(server, again).find("report " + c.host + " signed-in alice@EXAMPLE.TEST") != std::string::npos;
+      }, 30s)) << lines_since(server, again) << shell->stderr_text();
+      EXPECT_TRUE(eventually([&] { return !tree.shows("label", heading); }, 30s));
+    } else {
+      ASSERT_TRUE(eventually([&] { return !tree.read().empty(); }, 30s));
+      EXPECT_FALSE(tree.shows("label", heading)) << testing::PrintToString(tree.names("label"));
     }
   }
 }

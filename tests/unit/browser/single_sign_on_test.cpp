@@ -62,3 +62,31 @@ TEST(NegotiateTrustedUris, EachHostOverBothSchemesAndNothingElse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SingleSignOnFailed, OnlyAListedHostsRefusalThatOffersNegotiate) {
+  const std::vector<std::string> hosts = {"intranet.example.com"};
+  struct Case {
+    int status;
+    const char* challenges;
+    const char* host;
+    bool failed;
+  } cases[] = {
+      {401, "Negotiate", "intranet.example.com", true},
+      {401, "negotiate", "intranet.example.com", true},
+      {401, "Basic realm=\"Intranet\", Negotiate", "intranet.example.com", true},
+      {401, "Negotiate, Basic realm=\"Intranet\"", "intranet.example.com", true},
+      {401, "Basic realm=\"Intranet\"", "intranet.example.com", false},
+      {401, "NegotiateX", "intranet.example.com", false},
+      {401, "", "intranet.example.com", false},
+      {200, "Negotiate", "intranet.example.com", false},
+      {407, "Negotiate", "intranet.example.com", false},
+      {401, "Negotiate", "other.example.com", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(sash::single_sign_on_failed(c.status, c.challenges, c.host, hosts), c.failed)
+        << c.status << " " << c.challenges << " " << c.host;
+}
+
+}  // namespace

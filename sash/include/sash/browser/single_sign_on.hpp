@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sash {
@@ -16,5 +17,12 @@ namespace sash {
 // that no web address can match. Entries that are not a host name are left
 // out, never passed on to widen the list.
 std::string negotiate_trusted_uris(const std::vector<std::string>& hosts);
+
+// Whether a top document's answer says that single sign-on did not happen:
+// a 401 whose WWW-Authenticate (its values joined by commas) offers
+// Negotiate, from a listed host. The engine offers the ticket before the
+// answer is shown, so by then the user has none, or the server refused it.
+bool single_sign_on_failed(int status, std::string_view www_authenticate, std::string_view host,
+                           const std::vector<std::string>& hosts);
 
 }  // namespace sash
