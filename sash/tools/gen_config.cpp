@@ -99,7 +99,7 @@ std::string single_sign_on_code(const ConfigReader& r, const json& app, const st
   std::string code;
   for (const auto& entry : entries) {
     const auto host = host_name(entry);
-    if (!host) r.fail(where, host.error());
+    if (!host) r.fail(build_list.empty() ? where : where + " (given by the build)", host.error());
     code += "  c.app.single_sign_on_hosts.push_back(" + cpp_string(*host) + ");\n";
   }
   return code;

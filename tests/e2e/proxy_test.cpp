@@ -18,6 +18,19 @@
 namespace e2e::proxy_test {
 namespace {
 
+void serve_application(PageServer& server) {
+  server.page("/vornaset", std::string("<!doctype html><body style='background: white'>") +
+                               PageServer::report_script() + "<script>report('loaded', location.href)</script>");
+}
+
+// The application's page came through `proxy` and loaded.
+void expect_loaded_through(const ForwardProxy& proxy, PageServer& server, const Process& shell) {
+  auto request = server.next_report("request /vornaset");
+  ASSERT_TRUE(request) << shell.stderr_text() << proxy.log();
+  EXPECT_NE((*request)["via"].get<std::string>().find("tinyproxy"), std::string::npos) << request->dump();
+  EXPECT_TRUE(server.next_report("loaded")) << shell.stderr_text();
+}
+
 TEST(Proxies, TheEnvironmentTheDesktopsSettingsAPacFileAndTheEntrysProxyUrlEachCarryThePage) {
   Display display;
   // glib-networking asks libproxy's PAC runner for the desktop's PAC over the
@@ -25,8 +38,7 @@ TEST(Proxies, TheEnvironmentTheDesktopsSettingsAPacFileAndTheEntrysProxyUrlEachC
   SessionBus bus({"/usr/share/dbus-1/services/org.gtk.GLib.PACRunner.service"});
   ForwardProxy proxy;
   PageServer server;
-  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() +
-                               "<script>report('loaded', location.href)</script>");
+  serve_application(server);
   // What a company's automatic configuration says: this server through the proxy.
   server.page("/proxy.pac",
               "function FindProxyForURL(url, host) {\n"
@@ -71,10 +83,7 @@ TEST(Proxies, TheEnvironmentTheDesktopsSettingsAPacFileAndTheEntrysProxyUrlEachC
       options.session_bus = bus.address();
     }
     auto shell = start_shell(&display, options);
-    auto request = server.next_report("request /vornaset");
-    ASSERT_TRUE(request) << shell->stderr_text() << proxy.log();
-    EXPECT_NE((*request)["via"].get<std::string>().find("tinyproxy"), std::string::npos) << request->dump();
-    ASSERT_TRUE(server.next_report("loaded")) << shell->stderr_text();
+    expect_loaded_through(proxy, server, *shell);
   }
 }
 
@@ -88,8 +97,7 @@ TEST(Proxies, AnUnreachableProxyIsNamedAndTheApplicationLoadsOnceItAnswers) {
   SessionBus bus;
   AccessibilityBus accessibility(bus);
   PageServer server;
-  server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() +
-                               "<script>report('loaded', location.href)</script>");
+  serve_application(server);
   for (const bool entrys : {true, false}) {
     SCOPED_TRACE(entrys ? "the entry's proxyUrl" : "http_proxy");
     const int port = unused_port();
@@ -112,19 +120,9 @@ TEST(Proxies, AnUnreachableProxyIsNamedAndTheApplicationLoadsOnceItAnswers) {
     }, 30s)) << testing::PrintToString(labels) << shell->stderr_text();
     EXPECT_NE(shell->stderr_text().find("trying again in 2 s"), std::string::npos) << shell->stderr_text();
 
-    ForwardProxy proxy(port);
-    auto request = server.next_report("request /vornaset");
-    ASSERT_TRUE(request) << shell->stderr_text() << proxy.log();
-    EXPECT_NE((*request)["via"].get<std::string>().find("tinyproxy"), std::string::npos) << request->dump();
-    EXPECT_TRUE(server.next_report("loaded")) << shell->stderr_text();
+    expect_loaded_through(ForwardProxy(port), server, *shell);
   }
 }
-
-}  // namespace
-}  // namespace e2e::proxy_test
-
-namespace e2e::proxy_test {
-namespace {
 
 // The engine's own dialog asks for it (the program does not answer the
 // engine's authentication requests itself): it names the proxy's address,
@@ -135,8 +133,7 @@ TEST(Proxies, AProxyThatWantsAPasswordIsAskedForInTheEnginesDialog) {
   Display display;
   ForwardProxy proxy(0, "ada secret");
   PageServer server;
-  server.page("/vornaset", std::string("<!doctype html><body style='background: white'>") +
-                               PageServer::report_script() + "<script>report('loaded', location.href)</script>");
+  serve_application(server);
   TempDir profile;
   ShellOptions options{server.url("/vornaset"), profile.path()};
   options.extra_args = {"--proxy", proxy.origin()};
@@ -153,10 +150,7 @@ TEST(Proxies, AProxyThatWantsAPasswordIsAskedForInTheEnginesDialog) {
   window->keys("Tab");
   window->type("secret");
   window->keys("Return");
-  auto request = server.next_report("request /vornaset");
-  ASSERT_TRUE(request) << shell->stderr_text() << proxy.log();
-  EXPECT_NE((*request)["via"].get<std::string>().find("tinyproxy"), std::string::npos) << request->dump();
-  EXPECT_TRUE(server.next_report("loaded")) << shell->stderr_text();
+  expect_loaded_through(proxy, server, *shell);
 }
 
 }  // namespace

@@ -110,9 +110,9 @@ TEST(ConfigGenerator, RefusesBadSourcesNamingFileAndProblem) {
       {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"network": {"singleSignOn": []}}})", "",
        "sash.conf.json: app.network: unknown key \"singleSignOn\""},
       {kGood, " --single-sign-on-hosts 'intranet.example.com,,wiki.example.com'",
-       "sash.conf.json: app.network.singleSignOnHosts: \"\" is not a host name"},
+       "sash.conf.json: app.network.singleSignOnHosts (given by the build): \"\" is not a host name"},
       {kGood, " --single-sign-on-hosts 'intranet.example.com:8443'",
-       "sash.conf.json: app.network.singleSignOnHosts: \"intranet.example.com:8443\" is not a host name"},
+       "sash.conf.json: app.network.singleSignOnHosts (given by the build): \"intranet.example.com:8443\" is not a host name"},
   };
   for (const auto& c : cases) {
     const GeneratorRun run = generate(c.text, c.extra);
