@@ -27,7 +27,7 @@ void serve_application(PageServer& server) {
 void expect_loaded_through(const ForwardProxy& proxy, PageServer& server, const Process& shell) {
   auto request = server.next_report("request /vornaset");
   ASSERT_TRUE(request) << shell.stderr_text() << proxy.log();
-  EXPECT_NE((*request)["via"].get<std::string>().find("tinyproxy"), std::string::npos) << request->dump();
+  EXPECT_NE(request->value("via", "").find("tinyproxy"), std::string::npos) << request->dump();
   EXPECT_TRUE(server.next_report("loaded")) << shell.stderr_text();
 }
 
@@ -93,13 +93,15 @@ TEST(Proxies, TheEnvironmentTheDesktopsSettingsAPacFileAndTheEntrysProxyUrlEachC
 // comes back as a server does), which ends once the proxy answers.
 TEST(Proxies, AnUnreachableProxyIsNamedAndTheApplicationLoadsOnceItAnswers) {
   using namespace std::chrono_literals;
-  Display display;
-  SessionBus bus;
-  AccessibilityBus accessibility(bus);
   PageServer server;
   serve_application(server);
   for (const bool entrys : {true, false}) {
     SCOPED_TRACE(entrys ? "the entry's proxyUrl" : "http_proxy");
+    // A display and buses of its own for each program, as every test that
+    // reads the accessibility tree has.
+    Display display;
+    SessionBus bus;
+    AccessibilityBus accessibility(bus);
     const int port = unused_port();
     const std::string address = "http://127.0.0.1:" + std::to_string(port);
     TempDir profile;

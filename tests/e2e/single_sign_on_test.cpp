@@ -42,8 +42,6 @@ TEST(SingleSignOn, TheTicketGoesToListedHostsOnlyAndWithoutOneTheServersPageShow
   })) << server.stderr_text();
 
   Display display;
-  SessionBus bus;
-  AccessibilityBus accessibility(bus);
   struct Case {
     const char* what;
     std::string listed;   // --single-sign-on-hosts
@@ -61,6 +59,11 @@ TEST(SingleSignOn, TheTicketGoesToListedHostsOnlyAndWithoutOneTheServersPageShow
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // Where the window's words are read, a bus of the program's own. (When
+    // they are not shown is the core's to decide: its unit tests.)
+    std::optional<SessionBus> bus;
+    std::optional<AccessibilityBus> accessibility;
+    if (c.says_why) accessibility.emplace(bus.emplace());
     const std::size_t from = server.stdout_text().size();
     TempDir profile;
     // The server is the proxy too: the hosts need no name service.
@@ -71,9 +74,8 @@ TEST(SingleSignOn, TheTicketGoesToListedHostsOnlyAndWithoutOneTheServersPageShow
     options.env["KRB5CCNAME"] = "FILE:" + (c.has_ticket ? ticket : profile.path() / "no-ticket").string();
     // What a user's environment may say is never more than the application lists.
     options.env["SOUP_GSSAPI_TRUSTED_URIS"] = "http://" + c.host;
-    options.session_bus = bus.address();
+    if (bus) options.session_bus = bus->address();
     auto shell = start_shell(&display, options);
-    const AccessibleTree tree(bus, shell->pid());
 
     // The page shown reports itself: signed in, or the server's sign-in page.
     ASSERT_TRUE(eventually([&] { return lines_since(server, from).find("report " + c.host) != std::string::npos; }, 90s))
@@ -93,6 +95,7 @@ TEST(SingleSignOn, TheTicketGoesToListedHostsOnlyAndWithoutOneTheServersPageShow
     // The bar is set when the page commits, before its script reports.
     const std::string heading = "You are not signed in with your company account";
     if (c.says_why) {
+      const AccessibleTree tree(*bus, shell->pid());
       EXPECT_TRUE(eventually([&] { return tree.shows("label", heading); }, 30s)) << testing::PrintToString(tree.names("label"));
       EXPECT_TRUE(tree.shows("label", c.host + " signs you in with your company account's Kerberos ticket, and this "
                                                "computer has no ticket it accepts. Sign in to your company account "
@@ -106,9 +109,6 @@ TEST(SingleSignOn, TheTicketGoesToListedHostsOnlyAndWithoutOneTheServersPageShow
         return lines_since(server, again).find("report " + c.host + " signed-in alice@EXAMPLE.TEST") != std::string::npos;
       }, 30s)) << lines_since(server, again) << shell->stderr_text();
       EXPECT_TRUE(eventually([&] { return !tree.shows("label", heading); }, 30s));
-    } else {
-      ASSERT_TRUE(eventually([&] { return !tree.read().empty(); }, 30s));
-      EXPECT_FALSE(tree.shows("label", heading)) << testing::PrintToString(tree.names("label"));
     }
   }
 }
