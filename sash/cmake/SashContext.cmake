@@ -12,10 +12,13 @@ endfunction()
 
 # Compiles an application's configuration, icon, web directory and permissions
 # into the library <target>, which defines the functions of sash/generated.hpp.
+# SINGLE_SIGN_ON_HOSTS, when given, replaces the source's
+# app.network.singleSignOnHosts (what a company sets when it builds its package).
 #   sash_generate_context(<target> CONFIG <file> [URL <url>] ICON <ico>
-#                         FRONTEND <dir> PERMISSIONS <dir>... [PLUGINS <plugin target>...])
+#                         FRONTEND <dir> PERMISSIONS <dir>... [PLUGINS <plugin target>...]
+#                         [SINGLE_SIGN_ON_HOSTS <host>...])
 function(sash_generate_context target)
-  cmake_parse_arguments(G "" "CONFIG;URL;ICON;FRONTEND" "PERMISSIONS;PLUGINS" ${ARGN})
+  cmake_parse_arguments(G "" "CONFIG;URL;ICON;FRONTEND" "PERMISSIONS;PLUGINS;SINGLE_SIGN_ON_HOSTS" ${ARGN})
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}")
   file(GLOB_RECURSE frontend_files CONFIGURE_DEPENDS "${G_FRONTEND}/*")
   foreach(plugin IN LISTS G_PLUGINS)
@@ -37,6 +40,10 @@ function(sash_generate_context target)
   set(url_args)
   if(G_URL)
     set(url_args --url "${G_URL}")
+  endif()
+  if(G_SINGLE_SIGN_ON_HOSTS)
+    list(JOIN G_SINGLE_SIGN_ON_HOSTS "," hosts)
+    list(APPEND url_args --single-sign-on-hosts "${hosts}")
   endif()
   add_custom_command(OUTPUT "${out}/config.gen.cpp"
     COMMAND ${SASH_GEN_COMMAND} config --config "${G_CONFIG}" ${url_args} --out "${out}/config.gen.cpp"
@@ -120,13 +127,14 @@ endfunction()
 # Sash::opener) added. Programs built in this folder link it together with
 # Sash::core, the plugins' libraries and a host (Sash::gtk).
 #   sash_add_context(<target> CONFIG <file> ICON <ico> FRONTEND <dir>
-#                    [CAPABILITIES <dir>...] [PLUGINS <plugin target>...] [URL <first window's address>])
+#                    [CAPABILITIES <dir>...] [PLUGINS <plugin target>...] [URL <first window's address>]
+#                    [SINGLE_SIGN_ON_HOSTS <host>...])
 # With the GTK host, the web process extension is copied where the programs
 # look for it and installed where the installed programs do. Programs are put
 # in the bin/ folder of the build (CMAKE_RUNTIME_OUTPUT_DIRECTORY, when not
 # set already), so the build has the installed layout.
 function(sash_add_context target)
-  cmake_parse_arguments(A "" "CONFIG;ICON;FRONTEND;URL" "CAPABILITIES;PLUGINS" ${ARGN})
+  cmake_parse_arguments(A "" "CONFIG;ICON;FRONTEND;URL" "CAPABILITIES;PLUGINS;SINGLE_SIGN_ON_HOSTS" ${ARGN})
   foreach(required IN ITEMS CONFIG ICON FRONTEND)
     if(NOT A_${required})
       message(FATAL_ERROR "sash_add_context(${target}): ${required} is required")
@@ -138,7 +146,8 @@ function(sash_add_context target)
     endif()
   endforeach()
   sash_generate_context(${target} CONFIG "${A_CONFIG}" URL "${A_URL}" ICON "${A_ICON}" FRONTEND "${A_FRONTEND}"
-                        PERMISSIONS ${SASH_BUILTIN_PERMISSIONS} ${A_CAPABILITIES} PLUGINS ${A_PLUGINS})
+                        PERMISSIONS ${SASH_BUILTIN_PERMISSIONS} ${A_CAPABILITIES} PLUGINS ${A_PLUGINS}
+                        SINGLE_SIGN_ON_HOSTS ${A_SINGLE_SIGN_ON_HOSTS})
   if(SASH_WEB_EXTENSION_TARGET AND TARGET ${SASH_WEB_EXTENSION_TARGET})
     if(NOT CMAKE_RUNTIME_OUTPUT_DIRECTORY)
       set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")

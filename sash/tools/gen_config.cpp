@@ -4,11 +4,13 @@
 // file and the key named, instead of being silently ignored.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
 
 #include "generator.hpp"
+#include "sash/util/host_name.hpp"
 #include "sash/util/semver.hpp"
 #include "sash/util/url.hpp"
 
@@ -73,6 +75,34 @@ std::string command_origin(const ConfigReader& r, const json& entry) {
       !url->password().empty() || url->path() != "/" || url->query() || url->fragment())
     r.fail(where, "\"" + text + "\" is not an http or https origin such as \"https://example.com\"");
   return url->origin();
+}
+
+// app.network.singleSignOnHosts: the hosts the program may sign in to with
+// the user's Kerberos ticket. The build's own list (the
+// generator's --single-sign-on-hosts, comma-separated) replaces the source's.
+std::string single_sign_on_code(const ConfigReader& r, const json& app, const std::string& build_list) {
+  const std::string where = "app.network.singleSignOnHosts";
+  const json& network = r.object(app, "network", "app");
+  r.only_keys(network, {"singleSignOnHosts"}, "app.network");
+  std::vector<std::string> entries;
+  if (!build_list.empty()) {
+    for (std::size_t begin = 0; begin <= build_list.size();) {
+      const std::size_t end = std::min(build_list.find(',', begin), build_list.size());
+      entries.push_back(build_list.substr(begin, end - begin));
+      begin = end + 1;
+    }
+  } else if (network.contains("singleSignOnHosts")) {
+    const json& hosts = network["singleSignOnHosts"];
+    if (!hosts.is_array()) r.fail(where, "expected a list of hosts");
+    for (const auto& host : hosts) entries.push_back(r.string(host, where));
+  }
+  std::string code;
+  for (const auto& entry : entries) {
+    const auto host = host_name(entry);
+    if (!host) r.fail(build_list.empty() ? where : where + " (given by the build)", host.error());
+    code += "  c.app.single_sign_on_hosts.push_back(" + cpp_string(*host) + ");\n";
+  }
+  return code;
 }
 
 // C++ statements that set one window entry's fields from its JSON.
@@ -209,6 +239,7 @@ int run_config(const std::vector<std::string>& args) {
   const Options options(args);
   const std::string file = options.required("config");
   const std::string url_override = options.optional("url");
+  const std::string single_sign_on_hosts = options.optional("single-sign-on-hosts");
   const ConfigReader r(file);
 
   json root;
@@ -242,7 +273,7 @@ int run_config(const std::vector<std::string>& args) {
 
   const json& app = r.object(root, "app", "(top level)");
   r.only_keys(app, {"windows", "security", "trayIcon", "withGlobalApi", "macOSPrivateApi", "enableGTKAppId",
-                   "bridgeTransport"}, "app");
+                   "bridgeTransport", "network"}, "app");
   if (app.contains("windows")) {
     if (!app["windows"].is_array()) r.fail("app.windows", "expected a list");
     std::set<std::string> labels;
@@ -308,6 +339,7 @@ int run_config(const std::vector<std::string>& args) {
     else if (transport != "endpoint")
       r.fail("app.bridgeTransport", "\"" + transport + "\" is not a transport: use \"endpoint\" or \"scriptMessageReply\"");
   }
+  code += single_sign_on_code(r, app, single_sign_on_hosts);
   if (app.contains("enableGTKAppId"))
     code += std::string("  c.app.enable_gtk_app_id = ") + (r.boolean(app["enableGTKAppId"], "app.enableGTKAppId") ? "true" : "false") + ";\n";
 

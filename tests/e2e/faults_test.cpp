@@ -1,9 +1,7 @@
 // Faults from outside, in the real engine: the hosted application unreachable
 // or going away, the web process dying, the program killed outright.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 
 #include "harness/accessibility.hpp"
 #include "harness/display.hpp"
+#include "harness/loopback_port.hpp"
 #include "harness/page_server.hpp"
 #include "harness/session_bus.hpp"
 #include "harness/shell.hpp"
@@ -26,19 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// A loopback port nothing listens on (taken from the system, then let go).
-int unused_port() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
 
 TEST(Faults, AnUnreachableServerAtStartKeepsTheWindowAReloadBringsTheAppAndClosingEndsWithZero) {
   Display display(/*with_window_manager=*/true);

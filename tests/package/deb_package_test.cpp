@@ -77,7 +77,8 @@ TEST(DebPackage, ControlFileNamesTheVersionAndTheLibrariesTheProgramLoads) {
   EXPECT_TRUE(std::regex_search(depends, std::regex(R"((^|, )libwebkit2gtk-4\.1-0 \(>= [^)]+\))"))) << depends;
   EXPECT_TRUE(std::regex_search(depends, std::regex(R"((^|, )libgtk-3-0 \(>= [^)]+\))"))) << depends;
   EXPECT_TRUE(std::regex_search(depends, std::regex(R"((^|, )libc6 \(>= [^)]+\))"))) << depends;
-  EXPECT_NE(control_field("Recommends"), "");
+  const std::string recommends = control_field("Recommends");
+  EXPECT_TRUE(std::regex_search(recommends, std::regex(R"((^|, )libproxy1-plugin-webkit(,|$))"))) << recommends;
 
   // Installed-Size is in KiB and counts what the package unpacks: at least the
   // bytes of its files, and not more than one extra KiB per file and folder.

@@ -60,11 +60,13 @@ struct PageServer::Impl {
       GBytes* bytes = soup_message_body_flatten(body);
       gsize size = 0;
       const char* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-      const char* type =
-          soup_message_headers_get_one(soup_server_message_get_request_headers(msg), "Content-Type");
+      SoupMessageHeaders* headers = soup_server_message_get_request_headers(msg);
+      const char* type = soup_message_headers_get_one(headers, "Content-Type");
+      const char* via = soup_message_headers_get_one(headers, "Via");
       json request = {{"method", soup_server_message_get_method(msg)},
                       {"type", type ? type : ""},
                       {"body", std::string(data ? data : "", size)}};
+      if (via) request["via"] = via;
       g_bytes_unref(bytes);
       std::lock_guard lock(self->mutex);
       self->reports["request " + p].push_back(std::move(request));

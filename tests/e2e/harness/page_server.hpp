@@ -38,7 +38,7 @@ class PageServer {
                 std::vector<std::pair<std::string, std::string>> headers = {});
 
   // Every request for a page is also a report, named "request <path>":
-  // {"method", "type" (its Content-Type, or ""), "body"}.
+  // {"method", "type" (its Content-Type, or ""), "body"}, and "via" (the proxies it came through) when it has one.
   // The first report under `name` not yet taken, waiting up to `timeout`.
   std::optional<json> next_report(const std::string& name,
                                   std::chrono::milliseconds timeout = std::chrono::seconds(60));

@@ -7,15 +7,18 @@
 
 namespace e2e {
 
-SessionBus::SessionBus() {
+SessionBus::SessionBus(const std::vector<std::filesystem::path>& services) {
   // Without service folders a name nobody owns is simply unknown.
+  const auto service_folder = folder_.path() / "services";
+  std::filesystem::create_directories(service_folder);
+  for (const auto& service : services) std::filesystem::copy_file(service, service_folder / service.filename());
   const auto config = folder_.path() / "bus.conf";
   std::ofstream(config)
       << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
          "<busconfig><type>session</type><listen>unix:dir="
-      << folder_.path().string()
-      << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+      << folder_.path().string() << "</listen><servicedir>" << service_folder.string()
+      << "</servicedir><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
          "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
   // The daemon writes its address to the descriptor once it listens.
   int fds[2];

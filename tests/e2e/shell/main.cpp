@@ -2,6 +2,7 @@
 // context, with a few things only tests choose on the command line:
 //   --url <address>                the first window's address
 //   --proxy <address>              the first window's proxyUrl
+//   --single-sign-on-hosts <a,b>   app.network.singleSignOnHosts, as a company's build sets it
 //   --devtools yes                 the first window's entry allows the engine's developer tools
 //   --probe <file>                 one more plugin page script, for the test to observe pages with
 //   --record-opens yes             the link opener records on standard output what it would open
@@ -172,6 +173,10 @@ int main(int argc, char** argv) {
     if (context && options["--transport"] == "scriptMessageReply")
       context->config.app.bridge_transport = sash::BridgeTransport::script_message_reply;
     if (context && options["--devtools"] == "yes") context->config.app.windows.at(0).devtools = true;
+    if (context && !options["--single-sign-on-hosts"].empty()) {
+      std::istringstream hosts(options["--single-sign-on-hosts"]);
+      for (std::string host; std::getline(hosts, host, ',');) context->config.app.single_sign_on_hosts.push_back(host);
+    }
     if (context && !options["--proxy"].empty()) {
       auto proxy = sash::Url::parse(options["--proxy"]);
       if (!proxy) return sash::fail("--proxy: " + proxy.error());

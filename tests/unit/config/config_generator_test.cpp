@@ -50,6 +50,15 @@ TEST(ConfigGenerator, AcceptsCommandOrigins) {
   EXPECT_EQ(run.status, 0) << run.output;
 }
 
+TEST(ConfigGenerator, AcceptsSingleSignOnHostsFromTheSourceOrTheBuild) {
+  const std::string source = R"({"productName": "p", "version": "1.2.3", "identifier": "com.example.p",
+    "app": {"network": {"singleSignOnHosts": ["intranet.example.com", "wiki.corp.example"]}}})";
+  for (const std::string& extra : {std::string(), std::string(" --single-sign-on-hosts 'Wiki.example.com,mail.example.org'")}) {
+    const GeneratorRun run = generate(source, extra);
+    EXPECT_EQ(run.status, 0) << extra << ": " << run.output;
+  }
+}
+
 TEST(ConfigGenerator, RefusesBadSourcesNamingFileAndProblem) {
   struct Case {
     std::string text, extra, message;
@@ -90,6 +99,20 @@ TEST(ConfigGenerator, RefusesBadSourcesNamingFileAndProblem) {
        "", "sash.conf.json: app.security.commandOrigins: expected a list of origins"},
       {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"security": {"commandOrigins": [7]}}})", "",
        "sash.conf.json: app.security.commandOrigins: expected a string"},
+      {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"network": {"singleSignOnHosts": ["*.example.com"]}}})", "",
+       "sash.conf.json: app.network.singleSignOnHosts: \"*.example.com\" is not a host name"},
+      {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"network": {"singleSignOnHosts": ["https://example.com"]}}})", "",
+       "sash.conf.json: app.network.singleSignOnHosts: \"https://example.com\" is not a host name"},
+      {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"network": {"singleSignOnHosts": [".example.com"]}}})", "",
+       "sash.conf.json: app.network.singleSignOnHosts: \".example.com\" is a domain suffix: list each host"},
+      {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"network": {"singleSignOnHosts": "example.com"}}})", "",
+       "sash.conf.json: app.network.singleSignOnHosts: expected a list of hosts"},
+      {R"({"productName": "p", "version": "1.0.0", "identifier": "x", "app": {"network": {"singleSignOn": []}}})", "",
+       "sash.conf.json: app.network: unknown key \"singleSignOn\""},
+      {kGood, " --single-sign-on-hosts 'intranet.example.com,,wiki.example.com'",
+       "sash.conf.json: app.network.singleSignOnHosts (given by the build): \"\" is not a host name"},
+      {kGood, " --single-sign-on-hosts 'intranet.example.com:8443'",
+       "sash.conf.json: app.network.singleSignOnHosts (given by the build): \"intranet.example.com:8443\" is not a host name"},
   };
   for (const auto& c : cases) {
     const GeneratorRun run = generate(c.text, c.extra);

@@ -3,6 +3,7 @@
 
 #include "sash/dispatch/app_command_callers.hpp"
 #include "sash/generated_context.hpp"
+#include "sash/util/host_name.hpp"
 
 namespace sash {
 namespace {
@@ -45,6 +46,18 @@ TEST(GeneratedConfig, TheHostedApplicationKeepsItsCommandsOnItsOriginAndItsHttps
   auto other_port = Url::parse(std::string(page.scheme()) + "://" + std::string(page.host()) + ":47999/").value();
   EXPECT_FALSE(callers.allows(other_port)) << other_port.href();
   EXPECT_FALSE(callers.allows(Url::parse("https://example.com/").value()));
+}
+
+// None unless the build names some (VORNASET_SINGLE_SIGN_ON_HOSTS, a list, given here joined with commas).
+TEST(GeneratedConfig, SingleSignOnHostsAreTheBuildsOwn) {
+  std::vector<std::string> expected;
+  const std::string list = SINGLE_SIGN_ON_HOSTS;
+  for (std::size_t begin = 0; !list.empty() && begin <= list.size();) {
+    const std::size_t end = std::min(list.find(',', begin), list.size());
+    expected.push_back(host_name(list.substr(begin, end - begin)).value());
+    begin = end + 1;
+  }
+  EXPECT_EQ(generated::config()->app.single_sign_on_hosts, expected);
 }
 
 TEST(GeneratedConfig, TheMainWindowEntry) {

@@ -106,6 +106,9 @@ struct AppConfig {
   bool macos_private_api = false;
   bool enable_gtk_app_id = false;
   BridgeTransport bridge_transport = BridgeTransport::endpoint;
+  // Hosts ("intranet.example.com") the program may sign in to with the
+  // user's Kerberos ticket (app.network.singleSignOnHosts); none unless configured.
+  std::vector<std::string> single_sign_on_hosts;
 };
 
 struct BuildConfig {

@@ -10,7 +10,9 @@
 #include "load_failure.hpp"
 #include "origin_bar.hpp"
 #include "page_guard.hpp"
+#include "sash/browser/browser_args.hpp"
 #include "sash/browser/window_placement.hpp"
+#include "single_sign_on_bar.hpp"
 #include "theme.hpp"
 #include "web_engine.hpp"
 #include "web_process_recovery.hpp"
@@ -183,6 +185,7 @@ Result<void> AppWindow::build_view(WebEngine& engine) {
   OriginBar::attach(GTK_BOX(layout_), view_,
                     {[&services](const Url& page) { return services.is_app_page(page); }, fill(tr("Back to {program}"), {{"program", entry_.title}}),
                      [view = view_, address = first_address_] { webkit_web_view_load_uri(view, address.c_str()); }});
+  SingleSignOnBar::attach(GTK_BOX(layout_), view_, host_.config().app.single_sign_on_hosts);
   // First, so it hears the view close before the view is gone.
   events_ = std::make_unique<WindowEventWatch>(*this);
   view_handlers_.push_back(connect(view_, "key-press-event", +[](GtkWidget*, GdkEventKey*, gpointer engine) -> gboolean {
@@ -191,7 +194,8 @@ Result<void> AppWindow::build_view(WebEngine& engine) {
   }, &engine));
   connect_view_signals();
   explain_web_process_death(view_, entry_.title);
-  watch_load_failures(view_, {entry_.title, [&services](const Url& page) { return services.is_app_page(page); }});
+  watch_load_failures(view_, {entry_.title, [&services](const Url& page) { return services.is_app_page(page); },
+                              proxy_server(entry_)});
   return {};
 }
 

@@ -20,6 +20,7 @@ GtkHost::~GtkHost() = default;
 Result<void> GtkHost::init() {
   // gtk_init sets the locale from the environment; the catalogue folder is ours.
   use_translations(program_locale_folder());
+  prepare_network_process(config_);
   // Arguments are the program's own, never GTK's: pass none.
   if (!gtk_init_check(nullptr, nullptr))
     return fail("cannot open a display: no window system is reachable (is DISPLAY or WAYLAND_DISPLAY set?)");

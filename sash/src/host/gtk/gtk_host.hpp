@@ -37,6 +37,7 @@ class GtkHost : public Host {
   AppWindow* window_for_view(WebKitWebView* view);
   AppWindow* window(const std::string& label);
   WebViewServices& services() { return services_; }
+  const Config& config() const { return config_; }
   void window_destroyed(std::string label);  // a copy: the window it names is deleted here
   std::vector<std::string> labels() const { return order_; }  // in creation order
   void present();  // brings the first window to the front

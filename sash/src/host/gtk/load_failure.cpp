@@ -12,16 +12,42 @@
 #include "sash/browser/load_retry.hpp"
 #include "sash/util/glib_ptr.hpp"
 #include "stderr_line.hpp"
+#include "system_proxy.hpp"
 
 namespace sash::gtk {
 namespace {
 
 struct Words {
-  const char* heading;
-  const char* advice;
+  std::string heading;
+  std::string advice;
 };
 
-Words words_for(const GError* error) {
+// Every connection goes to the proxy when there is one: a connection that
+// fails is the proxy's, and the server behind it was never asked.
+bool proxy_unreachable(const GError* error) {
+  if (error->domain == G_RESOLVER_ERROR) return true;
+  if (error->domain != G_IO_ERROR) return false;
+  switch (error->code) {
+    case G_IO_ERROR_CONNECTION_REFUSED:
+    case G_IO_ERROR_HOST_NOT_FOUND:
+    case G_IO_ERROR_NETWORK_UNREACHABLE:
+    case G_IO_ERROR_HOST_UNREACHABLE:
+    case G_IO_ERROR_TIMED_OUT:
+    case G_IO_ERROR_PROXY_FAILED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Words words_for(const GError* error, const std::optional<std::string>& proxy) {
+  if (proxy && proxy_unreachable(error)) {
+    const std::string name = proxy->substr(proxy->find("://") + 3);
+    return {tr("The proxy server is not answering"),
+            fill(tr("This computer reaches the network through the proxy server {proxy}, which is not answering. "
+                    "Check that it is running, or ask the administrator of this computer's network."),
+                 {{"proxy", name}})};
+  }
   if (error->domain == G_IO_ERROR) {
     switch (error->code) {
       case G_IO_ERROR_CONNECTION_REFUSED:
@@ -87,6 +113,7 @@ class LoadFailureWatch {
     if (event != WEBKIT_LOAD_COMMITTED) return;
     auto* self = static_cast<LoadFailureWatch*>(data);
     self->stop_timer();
+    self->system_proxy_.cancel();
     self->retries_.reset();
     self->page_.hide();
   }
@@ -102,10 +129,21 @@ class LoadFailureWatch {
     return url && options_.is_app_page && options_.is_app_page(*url);
   }
 
+  // Without a proxy of the entry's, the system's settings may have sent the
+  // connection to one: which, the resolver tells (the failure waits for it).
   void show_failure(const std::string& address, const GError* error) {
+    stop_timer();
+    if (options_.proxy || !proxy_unreachable(error)) return show_failure_page(address, error, options_.proxy);
+    std::shared_ptr<GError> failure(g_error_copy(error), g_error_free);
+    system_proxy_.find(address, [this, address, failure](std::optional<std::string> proxy) {
+      show_failure_page(address, failure.get(), proxy);
+    });
+  }
+
+  void show_failure_page(const std::string& address, const GError* error, const std::optional<std::string>& proxy) {
     address_ = address;
     stop_timer();
-    const Words words = words_for(error);
+    const Words words = words_for(error, proxy);
     NoticeText text{"network-error-symbolic", words.heading, {}, {address_, error->message}, tr("_Try Again")};
     const TextValues program{{"program", options_.program_name}};
     if (!retried_by_itself(address_)) {
@@ -134,6 +172,7 @@ class LoadFailureWatch {
                                 GTlsCertificateFlags errors) {
     address_ = address;
     stop_timer();
+    system_proxy_.cancel();
     auto url = Url::parse(address);
     const std::string host = url ? std::string(url->host()) : address;
     const CertificateWords words = certificate_words(errors, host);
@@ -170,6 +209,7 @@ class LoadFailureWatch {
   NoticePage page_;
   std::string address_;
   LoadRetry retries_;
+  SystemProxyLookup system_proxy_;
   GObjectPtr<GNetworkMonitor> network_;
   gulong network_handler_ = 0;
   guint timer_ = 0;

@@ -13,6 +13,7 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "sash/util/url.hpp"
@@ -22,6 +23,7 @@ namespace sash::gtk {
 struct LoadFailureOptions {
   std::string program_name;                       // "Vornaset could not open its page."
   std::function<bool(const Url&)> is_app_page;    // whose addresses are retried by themselves
+  std::optional<std::string> proxy;               // the entry's proxy ("http://host:port"), named when unreachable
 };
 
 // `view` must be the main child of a GtkOverlay; the watch lives as long as the view.

@@ -7,6 +7,7 @@
 #include "sash/browser/browser_args.hpp"
 #include "sash/browser/language_tag.hpp"
 #include "sash/browser/profile_folder.hpp"
+#include "sash/browser/single_sign_on.hpp"
 #include "sash/browser/spelling_languages.hpp"
 
 namespace sash::gtk {
@@ -26,6 +27,12 @@ void check_spelling(WebKitWebContext* context, const gchar* const* locale_names)
 }
 
 }  // namespace
+
+void prepare_network_process(const Config& config) {
+  // Replaces whatever the user's environment had: a list from there would
+  // send tickets to hosts the application was not built for.
+  g_setenv("SOUP_GSSAPI_TRUSTED_URIS", negotiate_trusted_uris(config.app.single_sign_on_hosts).c_str(), TRUE);
+}
 
 std::optional<std::filesystem::path> user_profile_folder(const Config& config) {
   const char* data_dir = g_get_user_data_dir();

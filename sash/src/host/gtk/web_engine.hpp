@@ -22,6 +22,12 @@ class GtkHost;
 // user's data folder joined with the identifier; nothing when the user has none.
 std::optional<std::filesystem::path> user_profile_folder(const Config& config);
 
+// What the engine's network process reads from its environment when it
+// starts, set from the configuration: the hosts it may sign in to with the
+// user's Kerberos ticket, never more than those. Called before GTK starts any
+// thread, since the environment is not safe to change while others read it.
+void prepare_network_process(const Config& config);
+
 class WebEngine {
  public:
   // Resolves and creates the profile folder; its failure is the caller's error.
