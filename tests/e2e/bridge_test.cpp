@@ -152,6 +152,48 @@ TEST_P(BridgeOn, TheHostedPageGreetsAndIsRefusedEveryBuiltInCommand) {
   EXPECT_EQ(shell->stderr_text(), "");
 }
 
+// Arguments the native side's parser refuses: text cut in the middle of an
+// emoji (a lone surrogate, escaped by JSON.stringify), nesting past the
+// parser's 128 levels. Every transport settles each call with the endpoint's
+// text for the same arguments, and a call nested exactly to the limit is read
+// on each. A command name that cannot be sent is refused too, in each
+// transport's own words.
+TEST_P(BridgeOn, EveryCallSettlesWithTheEndpointsTextWhateverItsArguments) {
+  Display display;
+  PageServer server;
+  hosted_page(server, "/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+    const nest = (levels) => levels === 0 ? 'x' : [nest(levels - 1)];
+    const calls = [
+      ['greet', {name: '\u{1F600}'.slice(0, 1)}],
+      ['greet', {name: 'ok', ['\uDC00']: 1}],
+      ['greet', {name: nest(128)}],
+      ['greet', {name: nest(127)}],
+      ['greet', {name: 'after'}],
+    ];
+    const outcome = (promise) => promise.then((value) => ({ok: true, value}),
+                                              (e) => ({ok: false, value: String(e), type: typeof e}));
+    Promise.all(calls.map(([cmd, args]) => outcome(window.__SASH__.core.invoke(cmd, args))))
+      .then((r) => report('calls', r));
+    outcome(window.__SASH__.core.invoke('\uD800', {})).then((r) => report('unsendable', r.ok));
+  </script>)");
+  TempDir profile;
+  auto shell = start_shell(&display, shell_options(server.url("/vornaset"), profile.path()));
+  auto calls = server.next_report("calls");
+  ASSERT_TRUE(calls) << "a call never settled\n" << shell->stderr_text();
+  const json expected = {
+      refused("lone surrogate in hex escape at line 1 column 16"),
+      refused("lone surrogate in hex escape at line 1 column 20"),
+      refused("recursion limit exceeded at line 1 column 136"),
+      refused(kPrefix + "invalid type: sequence, expected a borrowed string"),
+      ok("Hello, after! You've been greeted from C++!"),
+  };
+  ASSERT_EQ(calls->size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ((*calls)[i], expected[i]) << "call " << i;
+  auto unsendable = server.next_report("unsendable");
+  ASSERT_TRUE(unsendable) << "the unsendable call never settled\n" << shell->stderr_text();
+  EXPECT_EQ(*unsendable, false);
+}
+
 // The private origin's page cannot be given a policy that blocks the endpoint,
 // so this case runs on the endpoint and on script replies.
 class LocalPageBridgeOn : public BridgeOn {};

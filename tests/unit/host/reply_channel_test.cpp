@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 
 struct Seen {
   std::string record;
-  std::optional<Bytes> bytes;
+  std::optional<std::string> bytes;
   std::string page;
 };
 
@@ -48,9 +48,11 @@ class ReplyChannelTest : public testing::Test {
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends), 0);
     peer_ = ends[1];
     channel_ = ReplyChannel::start(ends[0], "the test page",
-                                   [this](std::string_view record, std::optional<Bytes> bytes, const Url& page,
-                                          std::function<void(std::string)> answer) {
-                                     seen_.push_back({std::string(record), std::move(bytes), page.href()});
+                                   [this](std::string_view record, std::optional<std::span<const std::uint8_t>> bytes,
+                                          const Url& page, std::function<void(std::string)> answer) {
+                                     std::optional<std::string> copied;
+                                     if (bytes) copied.emplace(bytes->begin(), bytes->end());
+                                     seen_.push_back({std::string(record), std::move(copied), page.href()});
                                      if (answers_) {
                                        answer(answers_(seen_.back()));
                                      } else {
@@ -126,7 +128,7 @@ std::string pattern(std::size_t size) {
 }
 
 TEST_F(ReplyChannelTest, LargeBytesGoBothWaysAsTheyAre) {
-  answers_ = [](const Seen& seen) { return "b" + std::string(as_text(*seen.bytes)); };
+  answers_ = [](const Seen& seen) { return "b" + *seen.bytes; };
   const std::string bytes = pattern(16 << 20);
   call(3, R"({"cmd":"echo","payload":null})", bytes, "http://app.example.com/p?q=\xc3\xa9");
   const auto answer = next_answer();

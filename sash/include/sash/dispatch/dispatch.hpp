@@ -43,8 +43,14 @@ class CommandDispatcher : public Dispatcher {
 
   void dispatch(CallRecord call, const CallSource& source, Responder respond) override;
 
+  // Whether dispatch would hand `call` to a command: its key is this run's and
+  // the permission rule lets it through. Judged on the record alone, so that
+  // the payload of a call that is refused need not even be copied.
+  bool admits(const CallRecord& call, const CallSource& source) const;
+
  private:
   bool key_matches(std::string_view received) const;
+  bool allowed(std::string_view name, const CallingContext& caller, const std::vector<Grant>& grants) const;
   void report_key_mismatch(std::string_view received) const;
 
   std::string invoke_key_;

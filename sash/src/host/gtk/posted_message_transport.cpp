@@ -6,7 +6,6 @@
 // call.
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "app_window.hpp"
 #include "gtk_host.hpp"
@@ -52,10 +51,8 @@ gboolean post_received(WebKitWebView*, WebKitUserMessage* message, gpointer data
         run_on_main_thread([host, label, document, answer = std::move(answer)]() mutable {
           AppWindow* window = host->window(label);
           if (!window || !window->view()) return;
-          if (auto* reply = std::get_if<bridge::PageReply>(&answer))
-            send_reply(window->view(), document, std::move(*reply));
-          else
-            window->evaluate(bridge::console_error_script(std::get<bridge::ConsoleError>(answer).text));
+          if (answer.console) window->evaluate(bridge::console_error_script(answer.console->text));
+          if (answer.reply) send_reply(window->view(), document, std::move(*answer.reply));
         });
       });
   return TRUE;

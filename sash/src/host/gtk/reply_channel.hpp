@@ -19,11 +19,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "sash/bridge/frame_reader.hpp"
-#include "sash/bytes.hpp"
 #include "sash/util/url.hpp"
 
 namespace sash::gtk {
@@ -32,10 +32,12 @@ class FramedSocket;
 
 class ReplyChannel : public std::enable_shared_from_this<ReplyChannel> {
  public:
-  // A call's record text, its bytes, the calling document's address, and the
-  // function that takes its answer text: exactly once, on any thread.
-  using Dispatch = std::function<void(std::string_view record, std::optional<Bytes> bytes, const Url& page,
-                                      std::function<void(std::string answer)> answer)>;
+  // A call's record text, its bytes (read during the call only), the calling
+  // document's address, and the function that takes its answer text: exactly
+  // once, on any thread.
+  using Dispatch =
+      std::function<void(std::string_view record, std::optional<std::span<const std::uint8_t>> bytes,
+                         const Url& page, std::function<void(std::string answer)> answer)>;
 
   // Takes `fd`, the connected end of a stream socket, and reads it on the
   // default main context. `name` says whose channel it is in log lines.

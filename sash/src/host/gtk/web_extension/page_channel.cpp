@@ -88,9 +88,11 @@ class PageChannel {
     state_ = State::none;
     if (fault)
       stderr_line("[sash] the direct channel of this page closed (" + why + "); its calls go as messages from now on");
-    // Calls it carried are told there is no answer, as when their view goes.
+    // Calls it carried may have run already: sending them again could run
+    // them twice, so each is rejected.
     auto waiting = std::move(pending_);
-    for (auto& [id, call] : waiting) settle(*call, nullptr);
+    for (auto& [id, call] : waiting)
+      lose(*call, "the channel to the application closed before the call was answered");
   }
 
   WebKitWebPage* page_;
