@@ -395,6 +395,64 @@ TEST_P(BridgeOn, AReloadWhileACallRunsGetsNoStaleReply) {
   EXPECT_EQ(shell->stderr_text(), "");
 }
 
+// The page's web process dies while a call is held, and the page is reloaded
+// (the user presses Reload) in a new process, whose documents are counted
+// afresh. The reloaded
+// document names the old call's callbacks: the old call's answer must not
+// reach it.
+TEST_P(BridgeOn, AReplyAfterTheWebProcessIsReplacedReachesNoOtherDocument) {
+  Display display;
+  PageServer server;
+  hosted_page(server, "/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+    const callbacks = () => Object.getOwnPropertyNames(window).filter(n => /^_\d+$/.test(n));
+    const held = sessionStorage.getItem('held');
+    if (held === null) {
+      const before = new Set(callbacks());
+      window.__SASH__.core.invoke('test_hold').then(v => report('stale', v));
+      sessionStorage.setItem('held', JSON.stringify(callbacks().filter(n => !before.has(n))));
+      // Calls are served in order: once this one is answered, the first is held.
+      window.__SASH__.core.invoke('greet', {name: 'first'}).then(() => report('holding', true));
+    } else {
+      const stale = [];
+      for (const name of JSON.parse(held))
+        Object.defineProperty(window, name, {value: (v) => stale.push(v), configurable: true});
+      report('reloaded', JSON.parse(held).length);
+      // Once the held call is answered, a call of this document's own is
+      // answered after it.
+      const wait = setInterval(async () => {
+        if (!(await fetch('/released')).ok) return;
+        clearInterval(wait);
+        const again = await window.__SASH__.core.invoke('greet', {name: 'again'});
+        report('done', {again, stale});
+      }, 50);
+    }
+  </script>)");
+  TempDir profile;
+  SessionBus bus;
+  AccessibilityBus accessibility(bus);
+  ShellOptions options = shell_options(server.url("/vornaset"), profile.path());
+  options.session_bus = bus.address();
+  auto shell = start_shell(&display, options);
+  const AccessibleTree tree(bus, shell->pid());
+  ASSERT_TRUE(server.next_report("holding")) << shell->stderr_text();
+  kill_web_processes(shell->pid());
+  ASSERT_TRUE(eventually([&] { return tree.shows("push button", "Reload"); }, 30s)) << shell->stderr_text();
+  ASSERT_TRUE(tree.press("Reload"));
+  auto reloaded = server.next_report("reloaded");
+  ASSERT_TRUE(reloaded) << shell->stderr_text();
+  // Script replies make no callback globals.
+  if (!transport().script_reply) EXPECT_GT(*reloaded, 0);
+  ::kill(shell->pid(), SIGUSR2);
+  ASSERT_TRUE(eventually([&] { return shell->stdout_text().find("released ") != std::string::npos; }))
+      << shell->stdout_text() << shell->stderr_text();
+  server.page("/released", "yes", "text/plain");
+  auto done = server.next_report("done");
+  ASSERT_TRUE(done) << shell->stderr_text();
+  EXPECT_EQ(done->at("again"), "Hello, again! You've been greeted from C++!");
+  EXPECT_EQ(done->at("stale"), json::array());
+  EXPECT_FALSE(server.next_report("stale", 0ms));
+}
+
 TEST_P(BridgeOn, AReplyToAViewThatIsGoneIsDropped) {
   Display display(/*with_window_manager=*/true);
   PageServer server;

@@ -16,13 +16,13 @@
 namespace sash::gtk {
 namespace {
 
-void send_reply(WebKitWebView* view, guint32 document, bridge::PageReply reply) {
+void send_reply(WebKitWebView* view, guint64 document, bridge::PageReply reply) {
   auto* json = new std::string(std::move(reply.json));
   // With the text's own terminating NUL, so the extension reads it in place.
   GVariant* text = g_variant_new_from_data(G_VARIANT_TYPE_BYTESTRING, json->c_str(), json->size() + 1, TRUE,
                                            [](gpointer data) { delete static_cast<std::string*>(data); }, json);
   webkit_web_view_send_message_to_page(
-      view, webkit_user_message_new(posted_messages::kReplyMessage, g_variant_new("(uu@ay)", document, reply.id, text)),
+      view, webkit_user_message_new(posted_messages::kReplyMessage, g_variant_new("(tu@ay)", document, reply.id, text)),
       nullptr, nullptr, nullptr);
 }
 
@@ -36,8 +36,8 @@ gboolean post_received(WebKitWebView*, WebKitUserMessage* message, gpointer data
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(posted_messages::kPostType))) return TRUE;
   const char* address = nullptr;
   GVariant* bytes = nullptr;
-  guint32 document = 0;
-  g_variant_get(parameters, "(&s@ayu)", &address, &bytes, &document);
+  guint64 document = 0;
+  g_variant_get(parameters, "(&s@ayt)", &address, &bytes, &document);
   const GVariantPtr owner(bytes);
   auto page = Url::parse(address);
   if (!page) return TRUE;
