@@ -5,7 +5,11 @@
 // of dispatch and the permission set.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -627,6 +631,91 @@ TEST(ScriptReplies, AWebProcessThatDiesMidCallLeavesNoCallStuckOrAnsweredTwice) 
   const std::string err = shell->stderr_text();
   EXPECT_NE(err.find("[sash] the web process crashed while showing"), std::string::npos) << err;
   EXPECT_EQ(err.find("direct channel"), std::string::npos) << err;
+}
+
+// Limits the program's address space to what it maps now and `headroom`
+// more (the soft limit, which is the one that holds: the test sets it again).
+void limit_memory(pid_t program, std::size_t headroom) {
+  std::istringstream status(read_file("/proc/" + std::to_string(program) + "/status"));
+  std::string line;
+  rlim_t mapped = 0;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0) mapped = std::stoul(line.substr(7)) * 1024;
+  ASSERT_GT(mapped, 0u);
+  const rlimit limit{mapped + headroom, RLIM_INFINITY};
+  ASSERT_EQ(::prlimit(program, RLIMIT_AS, &limit, nullptr), 0) << std::strerror(errno);
+}
+
+// Large byte calls over the direct channel while the program may map only
+// 192 MB more than it has: a page of another site sends 128 MB to a command
+// it may not call, then the application's own page sends 256 MB. The first
+// is refused without its bytes ever being copied; the second outgrows the
+// memory, which closes that page's channel only: its call is rejected with a
+// text that says so, and its next call goes as a message.
+TEST(ScriptReplies, LargeCallsUnderAMemoryLimitEndInAnAnswerNeverInTheProgramsEnd) {
+  constexpr std::size_t kMiB = 1 << 20;
+  Display display;
+  PageServer server;
+  const std::string other_site = "http://localhost:" + server.origin().substr(server.origin().rfind(':') + 1);
+  // Each page waits for the test to set the limit before its large call.
+  const std::string large_call = R"(
+    const outcome = (promise) => promise.then((value) => ({ok: true, value: String(value)}),
+                                              (e) => ({ok: false, value: String(e)}));
+    const whenLimited = async (path, then) => {
+      while (!(await fetch(path)).ok) await new Promise((resolve) => setTimeout(resolve, 50));
+      then();
+    };
+  )";
+  server.page("/foreign", "<!doctype html>" + std::string(PageServer::report_script()) + "<script>" + large_call + R"(
+    outcome(window.__SASH__.core.invoke('test_echo', {})).then((r) => report('foreign ready', r));
+    whenLimited('/limited-foreign', async () => {
+      await report('foreign large', await outcome(window.__SASH__.core.invoke('test_echo', new Uint8Array(128 << 20))));
+      location.href = ')" + server.url("/vornaset") + R"(?again';
+    });
+  </script>)");
+  server.page("/vornaset", "<!doctype html>" + std::string(PageServer::report_script()) + "<script>" + large_call + R"(
+    if (location.search !== '?again') {
+      location.href = ')" + other_site + R"(/foreign';
+    } else {
+      outcome(window.__SASH__.core.invoke('greet', {name: 'ready'})).then((r) => report('own ready', r));
+      whenLimited('/limited-own', async () => {
+        const large = await outcome(window.__SASH__.core.invoke('test_echo', new Uint8Array(256 << 20)));
+        const after = await outcome(window.__SASH__.core.invoke('greet', {name: 'after'}));
+        report('own large', {large, after});
+      });
+    }
+  </script>)");
+  TempDir profile;
+  ShellOptions options{server.url("/vornaset"), profile.path()};
+  options.extra_args = {"--held-calls", "yes", "--transport", "scriptMessageReply"};
+  auto shell = start_shell(&display, options);
+
+  auto ready = server.next_report("foreign ready");
+  ASSERT_TRUE(ready) << shell->stderr_text();
+  EXPECT_EQ(*ready, json({{"ok", false}, {"value", "Command test_echo not allowed by ACL"}}));
+  limit_memory(shell->pid(), 192 * kMiB);
+  server.page("/limited-foreign", "yes", "text/plain");
+  auto foreign = server.next_report("foreign large", 120s);
+  ASSERT_TRUE(foreign) << shell->stderr_text();
+  EXPECT_EQ(*foreign, json({{"ok", false}, {"value", "Command test_echo not allowed by ACL"}}));
+
+  // The application's own document, back in the same view.
+  ready = server.next_report("own ready");
+  ASSERT_TRUE(ready) << shell->stderr_text();
+  EXPECT_EQ(ready->at("ok"), true);
+  limit_memory(shell->pid(), 192 * kMiB);
+  server.page("/limited-own", "yes", "text/plain");
+  auto own = server.next_report("own large", 120s);
+  ASSERT_TRUE(own) << shell->stderr_text();
+  EXPECT_EQ(*own, json({{"large", {{"ok", false}, {"value", "the channel to the application closed before the call "
+                                                             "was answered"}}},
+                        {"after", {{"ok", true}, {"value", "Hello, after! You've been greeted from C++!"}}}}));
+  EXPECT_TRUE(shell->running());
+  const std::string err = shell->stderr_text();
+  EXPECT_NE(err.find("[sash] closed the direct channel of a page of window 'main': no memory left for what it "
+                     "carries"),
+            std::string::npos)
+      << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, BridgeOn, testing::Values(kEndpoint, kMessage, kScriptReply), transport_name);

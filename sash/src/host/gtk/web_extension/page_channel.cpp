@@ -3,6 +3,7 @@
 #include <gio/gunixfdlist.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -78,8 +79,7 @@ class PageChannel {
     const gsize at = static_cast<gsize>(answer->answer.data() - frame.bytes.get());
     const gsize size = frame.size;
     char* bytes = frame.bytes.release();
-    const GBytesPtr whole(g_bytes_new_with_free_func(bytes, size,
-                                                     [](gpointer data) { delete[] static_cast<char*>(data); }, bytes));
+    const GBytesPtr whole(g_bytes_new_with_free_func(bytes, size, std::free, bytes));
     const GBytesPtr text(g_bytes_new_from_bytes(whole.get(), at, size - at));
     settle(*call, text.get());
   }
