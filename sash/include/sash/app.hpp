@@ -62,6 +62,7 @@ class App : public WebViewServices {
   HttpResponse serve_private_origin(const std::string& window_origin, const HttpRequest& request) override;
   void serve_endpoint(const CallSource& view, HttpRequest request,
                       std::function<void(HttpResponse)> respond) override;
+  bool endpoint_reads_body(const CallSource& view, const HttpRequest& head) override;
   void receive_message(const CallSource& view, const std::string& text, const Url& page,
                        std::function<void(MessageAnswer)> answer) override;
   BridgeTransport bridge_transport() override;

@@ -110,6 +110,15 @@ void App::serve_endpoint(const CallSource& view, HttpRequest request, std::funct
                                });
 }
 
+bool App::endpoint_reads_body(const CallSource& view, const HttpRequest& head) {
+  if (view.window_label.empty()) return false;
+  // Read as serve_endpoint reads it, with no body: an answer from the head
+  // alone (a method, a header) is the answer whatever the body holds.
+  auto read = bridge::read_endpoint_request(head);
+  const auto* call = std::get_if<CallRecord>(&read);
+  return call && core_->dispatcher().permits(*call, view);
+}
+
 void App::receive_message(const CallSource& view, const std::string& text, const Url& page,
                           std::function<void(MessageAnswer)> answer) {
   bridge::RefusedCall refused;
@@ -139,9 +148,9 @@ void App::receive_reply_call(const CallSource& view, std::string_view record,
     answer(bridge::refused_answer(call.error(), refused.reason));
     return;
   }
-  // Only a call that goes ahead has its bytes copied: a page may send far
-  // more than it may have read.
-  if (bytes && core_->dispatcher().admits(*call, view)) call->payload = Bytes(bytes->begin(), bytes->end());
+  // Only a call the permission rule lets through has its bytes copied: a
+  // page may send far more than it may have read.
+  if (bytes && core_->dispatcher().permits(*call, view)) call->payload = Bytes(bytes->begin(), bytes->end());
   core_->dispatcher().dispatch(std::move(*call), view, [answer = std::move(answer)](Reply reply) {
     answer(bridge::reply_answer(reply));
   });

@@ -72,8 +72,7 @@ bool CommandDispatcher::allowed(std::string_view name, const CallingContext& cal
   return caller.kind != CallingContext::Kind::remote || app_callers_.allows(caller.address);
 }
 
-bool CommandDispatcher::admits(const CallRecord& call, const CallSource& source) const {
-  if (!key_matches(call.invoke_key)) return false;
+bool CommandDispatcher::permits(const CallRecord& call, const CallSource& source) const {
   const CallingContext caller = classify_caller(call.page_address, origin_);
   return allowed(call.command, caller,
                  permissions_.lookup(call.command, source.window_label, source.webview_label, caller));

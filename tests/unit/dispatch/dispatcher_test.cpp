@@ -108,14 +108,12 @@ class DispatchTest : public testing::Test {
     dispatcher_->dispatch(std::move(record), sash::CallSource{window, window}, replies.responder());
     return replies.got;
   }
-  // What dispatch judges of the same call before its payload is read.
-  bool admits(const std::string& page, const std::string& window, const std::string& command,
-              const std::string& key = kRunKey) const {
+  // What the permission rule judges of the same call before its payload is read.
+  bool permits(const std::string& page, const std::string& window, const std::string& command) const {
     sash::CallRecord record;
     record.command = command;
     record.page_address = sash::Url::parse(page).value();
-    record.invoke_key = key;
-    return dispatcher_->admits(record, sash::CallSource{window, window});
+    return dispatcher_->permits(record, sash::CallSource{window, window});
   }
 
   FakeWindows windows_;
@@ -157,7 +155,7 @@ TEST_P(DispatchTable, AnswersExactlyOnce) {
   }
   EXPECT_TRUE(error_lines_.empty());
   const bool refused = !r.ok && std::string_view(r.answer).ends_with("not allowed by ACL");
-  EXPECT_EQ(admits(r.page, r.window, r.command), !refused);
+  EXPECT_EQ(permits(r.page, r.window, r.command), !refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -307,7 +305,6 @@ TEST_F(DispatchTest, WrongInvokeKeyGetsNoReplyAndOneLineWithoutTheRunKey) {
     EXPECT_TRUE(call(kLocalPage, "main", "greet", sash::Json::parse(R"({"name": "Ada"})"), key).empty());
     EXPECT_TRUE(call(kLocalPage, "main", "plugin:opener|open_url", sash::Json::object(), key).empty());
     EXPECT_TRUE(opener_calls_.empty());
-    EXPECT_FALSE(admits(kLocalPage, "main", "greet", key));
     ASSERT_EQ(error_lines_.size(), 2u) << key;
     for (const std::string& line : error_lines_) {
       EXPECT_EQ(line.find(run_key), std::string::npos) << line;

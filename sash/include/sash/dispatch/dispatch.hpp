@@ -43,10 +43,10 @@ class CommandDispatcher : public Dispatcher {
 
   void dispatch(CallRecord call, const CallSource& source, Responder respond) override;
 
-  // Whether dispatch would hand `call` to a command: its key is this run's and
-  // the permission rule lets it through. Judged on the record alone, so that
-  // the payload of a call that is refused need not even be copied.
-  bool admits(const CallRecord& call, const CallSource& source) const;
+  // Whether the permission rule lets `call` through to a command. Judged on
+  // the record alone, so that the payload of a call it refuses need not even
+  // be read or copied. (The invoke key is dispatch's own first check.)
+  bool permits(const CallRecord& call, const CallSource& source) const;
 
  private:
   bool key_matches(std::string_view received) const;

@@ -52,6 +52,12 @@ class WebViewServices {
   // The bridge endpoint: `respond` runs exactly once, possibly later, on any thread.
   virtual void serve_endpoint(const CallSource& view, HttpRequest request,
                               std::function<void(HttpResponse)> respond) = 0;
+  // Whether the body of an endpoint request matters, judged on its head alone
+  // (method, address, headers): not for a call the permission rule refuses,
+  // nor for a request refused for its head. The host reads the body only
+  // when it matters, and otherwise serves the request with none: a page may
+  // send far more than it may have read.
+  virtual bool endpoint_reads_body(const CallSource& view, const HttpRequest& head) = 0;
   // A message a page posted; `answer` runs once, possibly later, on any thread,
   // unless the call is never answered (a wrong invoke key).
   virtual void receive_message(const CallSource& view, const std::string& text, const Url& page,
