@@ -176,22 +176,22 @@ Result<PostedMessage> read_posted_message(std::string_view text, const Url& page
       return message;
     }
     console = "JSON error: " + message.error();
-  } else if (auto members = read_members(text)) {
-    console = "JSON error: " + record.error();
-    error_id = readable_error_id(members->record);
-    payload_error = std::move(members->payload_error);
-    // Every member reads: the whole was refused only for the record's own
-    // level of nesting.
-    if (members->all_read) {
-      auto message = read_record(std::move(members->record), page);
-      if (message) {
-        message->call.wide_integers = std::move(members->payload_wide);
-        return message;
-      }
-      console = "JSON error: " + message.error();
-    }
   } else {
     console = "JSON error: " + record.error();
+    if (auto members = read_members(text)) {
+      error_id = readable_error_id(members->record);
+      payload_error = std::move(members->payload_error);
+      // Every member reads: the whole was refused only for the record's own
+      // level of nesting.
+      if (members->all_read) {
+        auto message = read_record(std::move(members->record), page);
+        if (message) {
+          message->call.wide_integers = std::move(members->payload_wide);
+          return message;
+        }
+        console = "JSON error: " + message.error();
+      }
+    }
   }
   if (refused) *refused = RefusedCall{error_id, payload_error.value_or(console)};
   return fail(std::move(console));

@@ -11,9 +11,9 @@
 //
 // Whatever is not a well-formed call (a length over the limit, a garbled
 // frame), and a call there is no memory left for, closes the channel with a
-// line that says why; answers still to come
-// for its calls are then dropped, and nothing of the channel stays behind but
-// this object, which its owner lets go.
+// line that says why; answers still to come for its calls are then dropped,
+// and nothing of the channel stays behind but this object, which its owner
+// lets go.
 #pragma once
 
 #include <cstdint>
