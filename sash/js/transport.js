@@ -227,12 +227,14 @@
   function sendByEndpoint(message) {
     var payload = message.payload;
     var bytes = isBytePayload(payload);
-    // Encoded now, so that a payload JSON cannot hold (a cycle, a BigInt)
-    // rejects the call instead of sending it another way.
+    // Made now, so that a payload JSON cannot hold (a cycle, a BigInt), or a
+    // command name no address can hold (a lone surrogate), rejects the call
+    // instead of sending it another way.
     var body = bytes ? payload : encodeJson(payload);
+    var address = endpointAddress(message.cmd);
     var sent;
     try {
-      sent = fetch.call(window, endpointAddress(message.cmd), {
+      sent = fetch.call(window, address, {
         method: 'POST',
         body: body,
         headers: endpointHeaders(message, bytes)
@@ -281,15 +283,23 @@
     }
   }
 
+  // Every call is settled once, whatever comes: a record the native side
+  // could not read ('c') is written to the console and its call rejected with
+  // the text the endpoint gives, and a call lost on its way ('l') is rejected
+  // with the text that says why.
   function settle(message, kind, value) {
     if (kind === 'b') {
       complete(message, true, value);
     } else if (kind === 'c') {
-      logError(value);
+      var texts = parseJson(value);
+      logError(texts[0]);
+      complete(message, false, texts[1]);
     } else if (kind === 'e') {
       complete(message, false, parseJson(value));
+    } else if (kind === 'l') {
+      complete(message, false, value);
     } else if (kind !== 'j') {
-      warn('[sash] a call to ' + message.cmd + ' got no answer from the native side');
+      complete(message, false, 'the call to ' + message.cmd + ' got no answer from the native side');
     } else if (message.cmd === channelFetchCommand) {
       // A channel's data is bytes whatever the answer calls it.
       complete(message, true, applyFunction(encodeUtf8, utf8Encoder, [value]).buffer);

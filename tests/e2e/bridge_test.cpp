@@ -5,7 +5,11 @@
 // of dispatch and the permission set.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -150,6 +154,48 @@ TEST_P(BridgeOn, TheHostedPageGreetsAndIsRefusedEveryBuiltInCommand) {
   ASSERT_EQ(calls->size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ((*calls)[i], expected[i]) << "call " << i;
   EXPECT_EQ(shell->stderr_text(), "");
+}
+
+// Arguments the native side's parser refuses: text cut in the middle of an
+// emoji (a lone surrogate, escaped by JSON.stringify), nesting past the
+// parser's 128 levels. Every transport settles each call with the endpoint's
+// text for the same arguments, and a call nested exactly to the limit is read
+// on each. A command name that cannot be sent is refused too, in each
+// transport's own words.
+TEST_P(BridgeOn, EveryCallSettlesWithTheEndpointsTextWhateverItsArguments) {
+  Display display;
+  PageServer server;
+  hosted_page(server, "/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+    const nest = (levels) => levels === 0 ? 'x' : [nest(levels - 1)];
+    const calls = [
+      ['greet', {name: '\u{1F600}'.slice(0, 1)}],
+      ['greet', {name: 'ok', ['\uDC00']: 1}],
+      ['greet', {name: nest(128)}],
+      ['greet', {name: nest(127)}],
+      ['greet', {name: 'after'}],
+    ];
+    const outcome = (promise) => promise.then((value) => ({ok: true, value}),
+                                              (e) => ({ok: false, value: String(e), type: typeof e}));
+    Promise.all(calls.map(([cmd, args]) => outcome(window.__SASH__.core.invoke(cmd, args))))
+      .then((r) => report('calls', r));
+    outcome(window.__SASH__.core.invoke('\uD800', {})).then((r) => report('unsendable', r.ok));
+  </script>)");
+  TempDir profile;
+  auto shell = start_shell(&display, shell_options(server.url("/vornaset"), profile.path()));
+  auto calls = server.next_report("calls");
+  ASSERT_TRUE(calls) << "a call never settled\n" << shell->stderr_text();
+  const json expected = {
+      refused("lone surrogate in hex escape at line 1 column 16"),
+      refused("lone surrogate in hex escape at line 1 column 20"),
+      refused("recursion limit exceeded at line 1 column 136"),
+      refused(kPrefix + "invalid type: sequence, expected a borrowed string"),
+      ok("Hello, after! You've been greeted from C++!"),
+  };
+  ASSERT_EQ(calls->size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ((*calls)[i], expected[i]) << "call " << i;
+  auto unsendable = server.next_report("unsendable");
+  ASSERT_TRUE(unsendable) << "the unsendable call never settled\n" << shell->stderr_text();
+  EXPECT_EQ(*unsendable, false);
 }
 
 // The private origin's page cannot be given a policy that blocks the endpoint,
@@ -353,6 +399,64 @@ TEST_P(BridgeOn, AReloadWhileACallRunsGetsNoStaleReply) {
   EXPECT_EQ(shell->stderr_text(), "");
 }
 
+// The page's web process dies while a call is held, and the page is reloaded
+// (the user presses Reload) in a new process, whose documents are counted
+// afresh. The reloaded
+// document names the old call's callbacks: the old call's answer must not
+// reach it.
+TEST_P(BridgeOn, AReplyAfterTheWebProcessIsReplacedReachesNoOtherDocument) {
+  Display display;
+  PageServer server;
+  hosted_page(server, "/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+    const callbacks = () => Object.getOwnPropertyNames(window).filter(n => /^_\d+$/.test(n));
+    const held = sessionStorage.getItem('held');
+    if (held === null) {
+      const before = new Set(callbacks());
+      window.__SASH__.core.invoke('test_hold').then(v => report('stale', v));
+      sessionStorage.setItem('held', JSON.stringify(callbacks().filter(n => !before.has(n))));
+      // Calls are served in order: once this one is answered, the first is held.
+      window.__SASH__.core.invoke('greet', {name: 'first'}).then(() => report('holding', true));
+    } else {
+      const stale = [];
+      for (const name of JSON.parse(held))
+        Object.defineProperty(window, name, {value: (v) => stale.push(v), configurable: true});
+      report('reloaded', JSON.parse(held).length);
+      // Once the held call is answered, a call of this document's own is
+      // answered after it.
+      const wait = setInterval(async () => {
+        if (!(await fetch('/released')).ok) return;
+        clearInterval(wait);
+        const again = await window.__SASH__.core.invoke('greet', {name: 'again'});
+        report('done', {again, stale});
+      }, 50);
+    }
+  </script>)");
+  TempDir profile;
+  SessionBus bus;
+  AccessibilityBus accessibility(bus);
+  ShellOptions options = shell_options(server.url("/vornaset"), profile.path());
+  options.session_bus = bus.address();
+  auto shell = start_shell(&display, options);
+  const AccessibleTree tree(bus, shell->pid());
+  ASSERT_TRUE(server.next_report("holding")) << shell->stderr_text();
+  kill_web_processes(shell->pid());
+  ASSERT_TRUE(eventually([&] { return tree.shows("push button", "Reload"); }, 30s)) << shell->stderr_text();
+  ASSERT_TRUE(tree.press("Reload"));
+  auto reloaded = server.next_report("reloaded");
+  ASSERT_TRUE(reloaded) << shell->stderr_text();
+  // Script replies make no callback globals.
+  if (!transport().script_reply) EXPECT_GT(*reloaded, 0);
+  ::kill(shell->pid(), SIGUSR2);
+  ASSERT_TRUE(eventually([&] { return shell->stdout_text().find("released ") != std::string::npos; }))
+      << shell->stdout_text() << shell->stderr_text();
+  server.page("/released", "yes", "text/plain");
+  auto done = server.next_report("done");
+  ASSERT_TRUE(done) << shell->stderr_text();
+  EXPECT_EQ(done->at("again"), "Hello, again! You've been greeted from C++!");
+  EXPECT_EQ(done->at("stale"), json::array());
+  EXPECT_FALSE(server.next_report("stale", 0ms));
+}
+
 TEST_P(BridgeOn, AReplyToAViewThatIsGoneIsDropped) {
   Display display(/*with_window_manager=*/true);
   PageServer server;
@@ -527,6 +631,91 @@ TEST(ScriptReplies, AWebProcessThatDiesMidCallLeavesNoCallStuckOrAnsweredTwice) 
   const std::string err = shell->stderr_text();
   EXPECT_NE(err.find("[sash] the web process crashed while showing"), std::string::npos) << err;
   EXPECT_EQ(err.find("direct channel"), std::string::npos) << err;
+}
+
+// Limits the program's address space to what it maps now and `headroom`
+// more (the soft limit, which is the one that holds: the test sets it again).
+void limit_memory(pid_t program, std::size_t headroom) {
+  std::istringstream status(read_file("/proc/" + std::to_string(program) + "/status"));
+  std::string line;
+  rlim_t mapped = 0;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0) mapped = std::stoul(line.substr(7)) * 1024;
+  ASSERT_GT(mapped, 0u);
+  const rlimit limit{mapped + headroom, RLIM_INFINITY};
+  ASSERT_EQ(::prlimit(program, RLIMIT_AS, &limit, nullptr), 0) << std::strerror(errno);
+}
+
+// Large byte calls over the direct channel while the program may map only
+// 192 MB more than it has: a page of another site sends 128 MB to a command
+// it may not call, then the application's own page sends 256 MB. The first
+// is refused without its bytes ever being copied; the second outgrows the
+// memory, which closes that page's channel only: its call is rejected with a
+// text that says so, and its next call goes as a message.
+TEST(ScriptReplies, LargeCallsUnderAMemoryLimitEndInAnAnswerNeverInTheProgramsEnd) {
+  constexpr std::size_t kMiB = 1 << 20;
+  Display display;
+  PageServer server;
+  const std::string other_site = "http://localhost:" + server.origin().substr(server.origin().rfind(':') + 1);
+  // Each page waits for the test to set the limit before its large call.
+  const std::string large_call = R"(
+    const outcome = (promise) => promise.then((value) => ({ok: true, value: String(value)}),
+                                              (e) => ({ok: false, value: String(e)}));
+    const whenLimited = async (path, then) => {
+      while (!(await fetch(path)).ok) await new Promise((resolve) => setTimeout(resolve, 50));
+      then();
+    };
+  )";
+  server.page("/foreign", "<!doctype html>" + std::string(PageServer::report_script()) + "<script>" + large_call + R"(
+    outcome(window.__SASH__.core.invoke('test_echo', {})).then((r) => report('foreign ready', r));
+    whenLimited('/limited-foreign', async () => {
+      await report('foreign large', await outcome(window.__SASH__.core.invoke('test_echo', new Uint8Array(128 << 20))));
+      location.href = ')" + server.url("/vornaset") + R"(?again';
+    });
+  </script>)");
+  server.page("/vornaset", "<!doctype html>" + std::string(PageServer::report_script()) + "<script>" + large_call + R"(
+    if (location.search !== '?again') {
+      location.href = ')" + other_site + R"(/foreign';
+    } else {
+      outcome(window.__SASH__.core.invoke('greet', {name: 'ready'})).then((r) => report('own ready', r));
+      whenLimited('/limited-own', async () => {
+        const large = await outcome(window.__SASH__.core.invoke('test_echo', new Uint8Array(256 << 20)));
+        const after = await outcome(window.__SASH__.core.invoke('greet', {name: 'after'}));
+        report('own large', {large, after});
+      });
+    }
+  </script>)");
+  TempDir profile;
+  ShellOptions options{server.url("/vornaset"), profile.path()};
+  options.extra_args = {"--held-calls", "yes", "--transport", "scriptMessageReply"};
+  auto shell = start_shell(&display, options);
+
+  auto ready = server.next_report("foreign ready");
+  ASSERT_TRUE(ready) << shell->stderr_text();
+  EXPECT_EQ(*ready, json({{"ok", false}, {"value", "Command test_echo not allowed by ACL"}}));
+  limit_memory(shell->pid(), 192 * kMiB);
+  server.page("/limited-foreign", "yes", "text/plain");
+  auto foreign = server.next_report("foreign large", 120s);
+  ASSERT_TRUE(foreign) << shell->stderr_text();
+  EXPECT_EQ(*foreign, json({{"ok", false}, {"value", "Command test_echo not allowed by ACL"}}));
+
+  // The application's own document, back in the same view.
+  ready = server.next_report("own ready");
+  ASSERT_TRUE(ready) << shell->stderr_text();
+  EXPECT_EQ(ready->at("ok"), true);
+  limit_memory(shell->pid(), 192 * kMiB);
+  server.page("/limited-own", "yes", "text/plain");
+  auto own = server.next_report("own large", 120s);
+  ASSERT_TRUE(own) << shell->stderr_text();
+  EXPECT_EQ(*own, json({{"large", {{"ok", false}, {"value", "the channel to the application closed before the call "
+                                                             "was answered"}}},
+                        {"after", {{"ok", true}, {"value", "Hello, after! You've been greeted from C++!"}}}}));
+  EXPECT_TRUE(shell->running());
+  const std::string err = shell->stderr_text();
+  EXPECT_NE(err.find("[sash] closed the direct channel of a page of window 'main': no memory left for what it "
+                     "carries"),
+            std::string::npos)
+      << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, BridgeOn, testing::Values(kEndpoint, kMessage, kScriptReply), transport_name);

@@ -31,6 +31,15 @@ std::size_t depth(const Json& value) {
   return deepest + 1;
 }
 
+// The nesting the reader holds against a record: its members' own, since the
+// record's level is not counted against them.
+std::size_t member_depth(const Json& record) {
+  if (!record.is_object()) return depth(record);
+  std::size_t deepest = 0;
+  for (const Json& item : record) deepest = std::max(deepest, depth(item));
+  return deepest;
+}
+
 // nlohmann's own DOM parser, as the reference for what is valid JSON.
 Json reference_parse(std::string_view text) { return Json::parse(text.begin(), text.end(), nullptr, false); }
 
@@ -124,11 +133,13 @@ void check_replies(const sash::CallRecord& call) {
 }
 
 void check_posted(std::string_view text, const Url& page, std::size_t threshold) {
-  const auto message = bridge::read_posted_message(text, page);
+  bridge::RefusedCall refused;
+  const auto message = bridge::read_posted_message(text, page, &refused);
   if (!message) {
     const std::string& error = message.error();
     FUZZ_CHECK(error.starts_with("JSON error: ") && fuzz::valid_utf8(error), error);
     check_console_script(error);
+    FUZZ_CHECK(!refused.reason.empty() && fuzz::valid_utf8(refused.reason), refused.reason);
   }
 
   const Json reference = reference_parse(text);
@@ -137,7 +148,11 @@ void check_posted(std::string_view text, const Url& page, std::size_t threshold)
     FUZZ_CHECK(fuzz::located_within(message.error(), text), message.error());
     return;
   }
-  if (depth(reference) > bridge::kMaxJsonDepth) {
+  // A record that parses names the error callback it holds, when that reads.
+  if (!message && reference.is_object() && reference.contains("error") && is_u32(reference["error"]) &&
+      member_depth(reference) <= bridge::kMaxJsonDepth)
+    FUZZ_CHECK(refused.error == reference["error"].get<std::uint64_t>(), message.error());
+  if (member_depth(reference) > bridge::kMaxJsonDepth) {
     FUZZ_CHECK(!message && message.error().starts_with("JSON error: recursion limit exceeded at line "),
                message ? "read" : message.error());
     FUZZ_CHECK(fuzz::located_within(message.error(), text), message.error());

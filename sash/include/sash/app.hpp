@@ -62,11 +62,13 @@ class App : public WebViewServices {
   HttpResponse serve_private_origin(const std::string& window_origin, const HttpRequest& request) override;
   void serve_endpoint(const CallSource& view, HttpRequest request,
                       std::function<void(HttpResponse)> respond) override;
+  bool endpoint_reads_body(const CallSource& view, const HttpRequest& head) override;
   void receive_message(const CallSource& view, const std::string& text, const Url& page,
                        std::function<void(MessageAnswer)> answer) override;
   BridgeTransport bridge_transport() override;
-  void receive_reply_call(const CallSource& view, std::string_view record, std::optional<Bytes> bytes,
-                          const Url& page, std::function<void(std::string answer)> answer) override;
+  void receive_reply_call(const CallSource& view, std::string_view record,
+                          std::optional<std::span<const std::uint8_t>> bytes, const Url& page,
+                          std::function<void(std::string answer)> answer) override;
   bool allow_navigation(const CallSource& view, std::string_view address) override;
   void page_load(const CallSource& view, const Url& url, bool finished) override;
   bool is_app_page(const Url& page) override;

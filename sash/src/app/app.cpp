@@ -110,29 +110,47 @@ void App::serve_endpoint(const CallSource& view, HttpRequest request, std::funct
                                });
 }
 
+bool App::endpoint_reads_body(const CallSource& view, const HttpRequest& head) {
+  if (view.window_label.empty()) return false;
+  // Read as serve_endpoint reads it, with no body: an answer from the head
+  // alone (a method, a header) is the answer whatever the body holds.
+  auto read = bridge::read_endpoint_request(head);
+  const auto* call = std::get_if<CallRecord>(&read);
+  return call && core_->dispatcher().permits(*call, view);
+}
+
 void App::receive_message(const CallSource& view, const std::string& text, const Url& page,
                           std::function<void(MessageAnswer)> answer) {
-  auto message = bridge::read_posted_message(text, page);
+  bridge::RefusedCall refused;
+  auto message = bridge::read_posted_message(text, page, &refused);
   if (!message) {
-    answer(bridge::ConsoleError{message.error()});
+    // A call the record still names is rejected, so its promise does not wait for ever.
+    MessageAnswer unread{bridge::ConsoleError{message.error()}, std::nullopt};
+    if (refused.error) unread.reply = bridge::PageReply{*refused.error, to_json_text(Json(refused.reason))};
+    answer(std::move(unread));
     return;
   }
   const auto callback = message->call.callback, error = message->call.error;
   core_->dispatcher().dispatch(std::move(message->call), view,
                                [answer = std::move(answer), callback, error](Reply reply) {
-                                 answer(bridge::page_reply(std::move(reply), callback, error));
+                                 answer({std::nullopt, bridge::page_reply(std::move(reply), callback, error)});
                                });
 }
 
 BridgeTransport App::bridge_transport() { return context_.config.app.bridge_transport; }
 
-void App::receive_reply_call(const CallSource& view, std::string_view record, std::optional<Bytes> bytes,
-                             const Url& page, std::function<void(std::string)> answer) {
-  auto call = bridge::read_reply_call(record, std::move(bytes), page);
+void App::receive_reply_call(const CallSource& view, std::string_view record,
+                             std::optional<std::span<const std::uint8_t>> bytes, const Url& page,
+                             std::function<void(std::string)> answer) {
+  bridge::RefusedCall refused;
+  auto call = bridge::read_reply_call(record, bytes.has_value(), page, &refused);
   if (!call) {
-    answer(bridge::console_answer(call.error()));
+    answer(bridge::refused_answer(call.error(), refused.reason));
     return;
   }
+  // Only a call the permission rule lets through has its bytes copied: a
+  // page may send far more than it may have read.
+  if (bytes && core_->dispatcher().permits(*call, view)) call->payload = Bytes(bytes->begin(), bytes->end());
   core_->dispatcher().dispatch(std::move(*call), view, [answer = std::move(answer)](Reply reply) {
     answer(bridge::reply_answer(reply));
   });

@@ -29,7 +29,7 @@ class AppCore {
 
   // Registers the built-in areas, then the channel area, then sets up every plugin.
   Result<void> setup(WindowQueries& windows, WindowActions& actions, const ImageDecoder& images, MenuDisplay& menus);
-  Dispatcher& dispatcher() { return *dispatcher_; }
+  CommandDispatcher& dispatcher() { return *dispatcher_; }
   events::EventHub& events() { return events_; }
   // Where the host reports windows and views: the hub, and the resources of pages that go.
   WindowEventSink& view_events() { return view_events_; }

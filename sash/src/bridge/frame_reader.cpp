@@ -1,6 +1,8 @@
 #include "sash/bridge/frame_reader.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace sash::bridge {
 namespace {
@@ -15,9 +17,12 @@ std::uint32_t read_length(const char* at) {
          static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
 }
 
-// Left uninitialised: the system backs a long block's pages only when they
-// are written.
-Frame block(std::size_t size) { return {std::unique_ptr<char[]>(new char[size > 0 ? size : 1]), size}; }
+// Left uninitialised; `capacity` of them, for a frame of `size` bytes.
+Frame block(std::size_t size, std::size_t capacity) {
+  Block bytes(static_cast<char*>(std::malloc(capacity > 0 ? capacity : 1)));
+  if (!bytes) throw std::bad_alloc();
+  return {std::move(bytes), size};
+}
 
 }  // namespace
 
@@ -29,7 +34,17 @@ std::string frame_header(std::uint32_t size) {
 FrameReader::FrameReader(std::uint32_t max_frame) : max_frame_(max_frame) {}
 
 std::span<char> FrameReader::room() {
-  if (large_) return {large_->bytes.get() + large_filled_, large_->size - large_filled_};
+  if (large_) {
+    if (large_filled_ == large_capacity_) {
+      const std::size_t capacity = std::min(large_->size, large_capacity_ * 2);
+      char* grown = static_cast<char*>(std::realloc(large_->bytes.get(), capacity));
+      if (!grown) throw std::bad_alloc();
+      large_->bytes.release();  // realloc has let it go, or kept it as `grown`
+      large_->bytes.reset(grown);
+      large_capacity_ = capacity;
+    }
+    return {large_->bytes.get() + large_filled_, large_capacity_ - large_filled_};
+  }
   if (start_ == end_) {
     start_ = end_ = 0;
   } else if (start_ > 0 && buffer_.size() - end_ < kChunk) {
@@ -66,14 +81,15 @@ Result<void> FrameReader::split() {
     const std::size_t held = end_ - start_ - kFrameHeaderSize;
     const char* body = buffer_.data() + start_ + kFrameHeaderSize;
     if (held >= length) {
-      Frame frame = block(length);
+      Frame frame = block(length, length);
       std::memcpy(frame.bytes.get(), body, length);
       ready_.push_back(std::move(frame));
       start_ += kFrameHeaderSize + length;
       continue;
     }
     if (length > kChunk) {
-      large_ = block(length);
+      large_capacity_ = std::min<std::size_t>(length, std::max(held, 2 * kChunk));
+      large_ = block(length, large_capacity_);
       std::memcpy(large_->bytes.get(), body, held);
       large_filled_ = held;
       start_ = end_ = 0;
@@ -81,6 +97,15 @@ Result<void> FrameReader::split() {
     break;
   }
   return {};
+}
+
+void FrameReader::drop() {
+  failed_ = true;
+  std::string().swap(buffer_);
+  start_ = end_ = 0;
+  large_.reset();
+  large_capacity_ = large_filled_ = 0;
+  ready_.clear();
 }
 
 std::optional<Frame> FrameReader::next() {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "bridge/script_template.hpp"
+#include "sash/bridge/json_members.hpp"
 #include "sash/bridge/json_parse.hpp"
 #include "sash/bridge/names.hpp"
 
@@ -116,16 +117,84 @@ Result<PostedMessage> read_record(Json record, const Url& page) {
   return message;
 }
 
+// The record read member by member, each value parsed on its own: what a
+// record whose whole text does not parse still says. The payload then nests
+// as deep as an endpoint body may, and an error in it is located within it,
+// as the endpoint locates it.
+struct Members {
+  Json record = Json::object();  // every member whose key and value parse
+  bool all_read = true;
+  std::optional<std::string> payload_error;
+  WideIntegers payload_wide;
+};
+
+std::optional<Members> read_members(std::string_view text) {
+  auto members = json_object_members(text);
+  if (!members) return std::nullopt;
+  Members out;
+  for (const auto& [key_text, value_text] : *members) {
+    auto key = parse_json(key_text);
+    if (!key) {
+      out.all_read = false;
+      continue;
+    }
+    const std::string name = key->get<std::string>();
+    const bool payload = name == "payload";
+    WideIntegers wide;
+    auto value = parse_json(value_text, payload ? &wide : nullptr);
+    if (!value) {
+      out.all_read = false;
+      if (payload && !out.payload_error) out.payload_error = value.error();
+      out.record.erase(name);
+      continue;
+    }
+    if (payload) out.payload_wide = std::move(wide);
+    out.record[name] = std::move(*value);  // a repeated key: the last one wins
+  }
+  return out;
+}
+
+std::optional<std::uint32_t> readable_error_id(const Json& record) {
+  if (!record.is_object()) return std::nullopt;
+  auto id = id_field(record, "error");
+  return id ? std::optional(*id) : std::nullopt;
+}
+
 }  // namespace
 
-Result<PostedMessage> read_posted_message(std::string_view text, const Url& page) {
+Result<PostedMessage> read_posted_message(std::string_view text, const Url& page, RefusedCall* refused) {
   WideIntegers wide;
   auto record = parse_json(text, &wide);
-  if (!record) return fail("JSON error: " + record.error());
-  auto message = read_record(std::move(*record), page);
-  if (!message) return fail("JSON error: " + message.error());
-  message->call.wide_integers = payload_part(wide);
-  return message;
+  std::optional<std::uint32_t> error_id;
+  std::optional<std::string> payload_error;
+  std::string console;
+  if (record) {
+    if (refused) error_id = readable_error_id(*record);
+    auto message = read_record(std::move(*record), page);
+    if (message) {
+      message->call.wide_integers = payload_part(wide);
+      return message;
+    }
+    console = "JSON error: " + message.error();
+  } else {
+    console = "JSON error: " + record.error();
+    if (auto members = read_members(text)) {
+      error_id = readable_error_id(members->record);
+      payload_error = std::move(members->payload_error);
+      // Every member reads: the whole was refused only for the record's own
+      // level of nesting.
+      if (members->all_read) {
+        auto message = read_record(std::move(members->record), page);
+        if (message) {
+          message->call.wide_integers = std::move(members->payload_wide);
+          return message;
+        }
+        console = "JSON error: " + message.error();
+      }
+    }
+  }
+  if (refused) *refused = RefusedCall{error_id, payload_error.value_or(console)};
+  return fail(std::move(console));
 }
 
 std::string console_error_script(std::string_view message) {

@@ -16,14 +16,18 @@ std::string tagged(char kind, std::string_view text) {
 
 }  // namespace
 
-Result<CallRecord> read_reply_call(std::string_view record, std::optional<Bytes> bytes, const Url& page) {
-  auto message = read_posted_message(record, page);
+Result<CallRecord> read_reply_call(std::string_view record, bool with_bytes, const Url& page, RefusedCall* refused) {
+  auto message = read_posted_message(record, page, refused);
   if (!message) return fail(message.error());
   CallRecord call = std::move(message->call);
-  if (bytes) {
+  if (with_bytes) {
     const Json* payload = std::get_if<Json>(&call.payload);
-    if (!payload || !payload->is_null()) return fail("JSON error: a call with bytes has a payload of its own");
-    call.payload = std::move(*bytes);
+    if (!payload || !payload->is_null()) {
+      std::string error = "JSON error: a call with bytes has a payload of its own";
+      if (refused) *refused = RefusedCall{call.error, error};
+      return fail(std::move(error));
+    }
+    call.payload = Bytes();
   }
   return call;
 }
@@ -36,6 +40,8 @@ std::string reply_answer(const Reply& reply) {
   return tagged(reply.ok() ? 'j' : 'e', std::get<std::string>(reply.body));
 }
 
-std::string console_answer(std::string_view message) { return tagged('c', message); }
+std::string refused_answer(std::string_view console, std::string_view reason) {
+  return tagged('c', to_json_text(Json::array({console, reason})));
+}
 
 }  // namespace sash::bridge

@@ -63,6 +63,21 @@ void CommandDispatcher::report_key_mismatch(std::string_view received) const {
   if (errors_) errors_(line);
 }
 
+bool CommandDispatcher::allowed(std::string_view name, const CallingContext& caller,
+                                const std::vector<Grant>& grants) const {
+  // Without a manifest the application's commands are still not for any page
+  // the window happens to show: only its own pages get them.
+  if (name.starts_with(plugin_prefix) || permissions_.has_app_manifest())
+    return name == bridge::kChannelFetchCommand || !grants.empty();
+  return caller.kind != CallingContext::Kind::remote || app_callers_.allows(caller.address);
+}
+
+bool CommandDispatcher::permits(const CallRecord& call, const CallSource& source) const {
+  const CallingContext caller = classify_caller(call.page_address, origin_);
+  return allowed(call.command, caller,
+                 permissions_.lookup(call.command, source.window_label, source.webview_label, caller));
+}
+
 void CommandDispatcher::dispatch(CallRecord call, const CallSource& source, Responder respond) {
   // A call without this run's key does not come from a page the bridge set up;
   // it gets no answer at all.
@@ -76,17 +91,12 @@ void CommandDispatcher::dispatch(CallRecord call, const CallSource& source, Resp
   std::vector<Grant> grants = permissions_.lookup(name, source.window_label, source.webview_label, caller);
   const Resolver resolver(std::move(respond));
 
-  const bool builtin = name.starts_with(plugin_prefix);
-  const bool checked = builtin || permissions_.has_app_manifest();
-  // Without a manifest the application's commands are still not for any page
-  // the window happens to show: only its own pages get them.
-  const bool refused = checked ? name != bridge::kChannelFetchCommand && grants.empty()
-                               : caller.kind == CallingContext::Kind::remote && !app_callers_.allows(caller.address);
-  if (refused) {
+  if (!allowed(name, caller, grants)) {
     resolver.reject("Command " + name + " not allowed by ACL");
     return;
   }
 
+  const bool builtin = name.starts_with(plugin_prefix);
   Invocation invocation{std::move(call), source, std::move(grants)};
   try {
     if (!builtin) {

@@ -55,6 +55,45 @@ TEST(AppEndpoint, AnswersTheMethodBeforeLookingForTheView) {
   }
 }
 
+// The endpoint's body is read only when it matters: never for a call the
+// permission rule refuses, so a page never has a body read that it may not
+// send. The key is checked after the body, as before (a malformed body is
+// answered whatever the key).
+TEST(AppEndpoint, ReadsTheBodyOnlyOfACallThatMayGoAhead) {
+  App app = make_app();
+  const CallSource main{"main", "main"};
+  struct Case {
+    const char* name;
+    CallSource view;
+    const char* method;
+    const char* command;
+    const char* origin;
+    bool right_key;
+    bool reads;
+  } cases[] = {
+      {"the hosted page greets", main, "POST", "greet", "http://app.vornaset.com", true, true},
+      {"the local page asks a granted built-in", main, "POST", "plugin:app|name", "sash://localhost", true, true},
+      {"another site greets", main, "POST", "greet", "https://example.com", true, false},
+      {"the hosted page asks a built-in", main, "POST", "plugin:app|name", "http://app.vornaset.com", true, false},
+      {"a wrong key", main, "POST", "greet", "http://app.vornaset.com", false, true},
+      {"a wrong key to a refused command", main, "POST", "greet", "https://example.com", false, false},
+      {"no view behind it", CallSource{}, "POST", "greet", "http://app.vornaset.com", true, false},
+      {"a method the endpoint refuses", main, "PUT", "greet", "http://app.vornaset.com", true, false},
+      {"a header missing", main, "POST", "greet", nullptr, true, false},
+  };
+  for (const Case& c : cases) {
+    HttpRequest head;
+    head.method = c.method;
+    head.uri = std::string("ipc://localhost/") + c.command;
+    head.headers = {{"Content-Type", "application/octet-stream"},
+                    {"Sash-Invoke-Key", c.right_key ? app.invoke_key() : "guess"},
+                    {"Sash-Callback", "1"},
+                    {"Sash-Error", "2"}};
+    if (c.origin) head.headers.emplace_back("Origin", c.origin);
+    EXPECT_EQ(app.endpoint_reads_body(c.view, head), c.reads) << c.name;
+  }
+}
+
 // A check that lets through what it cannot read fails open: an address that
 // does not parse is refused with one line on standard error.
 TEST(AppNavigation, RefusesAddressesThatDoNotParse) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sash/bridge/channel_frames.hpp"
 #include "sash/bridge/frame_reader.hpp"
 
 namespace sash::bridge {
@@ -103,6 +104,29 @@ TEST(FrameReader, NeverReadsPastTheEndOfALargeFrame) {
   ASSERT_TRUE(reader.took(head.size()));
   // The rest of the frame, and no byte of the next, goes into the frame's own text.
   EXPECT_EQ(reader.room().size(), 100'000u);
+}
+
+// What a length says is set aside only as the frame's bytes come: never more
+// than twice what came (and a first read's worth), however long it says the
+// frame is.
+TEST(FrameReader, SetsAsideForALargeFrameOnlyWhatItsBytesNeed) {
+  FrameReader reader(kMaxChannelFrame);
+  const std::string head = frame_header(kMaxChannelFrame);
+  std::span<char> room = reader.room();
+  std::memcpy(room.data(), head.data(), head.size());
+  ASSERT_TRUE(reader.took(head.size()));
+  std::size_t filled = 0;
+  for (const std::size_t upto : {std::size_t{1} << 10, std::size_t{1} << 20, std::size_t{24} << 20}) {
+    while (filled < upto) {
+      room = reader.room();
+      const std::size_t count = std::min(room.size(), upto - filled);
+      std::memset(room.data(), 'x', count);
+      ASSERT_TRUE(reader.took(count));
+      filled += count;
+    }
+    EXPECT_LE(filled + reader.room().size(), std::max<std::size_t>(2 * filled, 128 << 10)) << upto;
+  }
+  EXPECT_FALSE(reader.next());
 }
 
 }  // namespace

@@ -279,8 +279,13 @@ test('a payload JSON cannot hold rejects the call and leaves no callbacks', asyn
   const cyclic = page.run('var o = {}; o.self = o; o');
   await assert.rejects(page.api.core.invoke('x', cyclic), (e) => e.name === 'TypeError');
   await assert.rejects(page.api.core.invoke('x', { n: 1n }), (e) => e.name === 'TypeError');
+  // Nor can a command name that no address holds: the page stays on the endpoint.
+  await assert.rejects(page.api.core.invoke('\uD800', {}), (e) => e.name === 'URIError');
   assert.strictEqual(Object.keys(page.window).filter((k) => /^_\d+$/.test(k)).length, before);
   assert.strictEqual(page.fetches.length, 0);
+  assert.deepStrictEqual(page.warnings, []);
+  page.api.core.invoke('x', {});
+  assert.strictEqual(page.fetches.length, 1);
 });
 
 // ---- message transport ------------------------------------------------------
@@ -684,29 +689,29 @@ test('byte payloads go as the bytes they are, whatever holds them', async () => 
   assert.deepStrictEqual(Array.from(new Uint8Array(await echoed)), Array.from(every));
 });
 
-test('an unreadable call is written to the console and its call stays pending', async () => {
+test('an unreadable call is written to the console and rejected with the text the endpoint gives', async () => {
   const page = makeReplyPage();
   const call = page.api.core.invoke('x', {});
   await settle();
-  page.calls[0].answer(dump.consoleAnswer[0], dump.consoleAnswer.slice(1));
-  await settle();
-  assert.deepStrictEqual(page.errors, ['JSON error: expected value at line 1 column 1']);
-  assert.strictEqual(await Promise.race([call, Promise.resolve('pending')]), 'pending');
+  page.calls[0].answer(dump.refusedAnswer[0], dump.refusedAnswer.slice(1));
+  await assert.rejects(call, (reason) => reason === 'lone surrogate in hex escape at line 1 column 16');
+  assert.deepStrictEqual(page.errors, ['JSON error: lone surrogate in hex escape at line 1 column 50']);
 });
 
-test('a call the host leaves unanswered only warns, and later calls still work', async () => {
+test('a call lost on its way, or left unanswered, is rejected with a reason, and later calls still work', async () => {
   const page = makeReplyPage();
-  const first = page.api.core.invoke('x', {});
+  const lost = page.api.core.invoke('x', {});
+  const unanswered = page.api.core.invoke('x', {});
   await settle();
-  page.calls[0].answer();
+  page.calls[0].answer('l', 'the channel to the application closed before the call was answered');
+  page.calls[1].answer();
+  await assert.rejects(lost, (reason) => reason === 'the channel to the application closed before the call was answered');
+  await assert.rejects(unanswered, (reason) => reason === 'the call to x got no answer from the native side');
+  const next = page.api.core.invoke('x', {});
   await settle();
-  assert.strictEqual(page.warnings.length, 1);
-  assert.match(page.warnings[0], /a call to x got no answer/);
-  const second = page.api.core.invoke('x', {});
-  await settle();
-  page.calls[1].answer('j', '"two"');
-  assert.strictEqual(await second, 'two');
-  assert.strictEqual(await Promise.race([first, Promise.resolve('pending')]), 'pending');
+  page.calls[2].answer('j', '"three"');
+  assert.strictEqual(await next, 'three');
+  assert.deepStrictEqual(page.warnings, []);
 });
 
 test('without the call function every call is refused with a reason', async () => {

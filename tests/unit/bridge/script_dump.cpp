@@ -79,7 +79,8 @@ int main() {
 
   Json out = {{"scripts", scripts},
               {"answers", answers},
-              {"consoleAnswer", console_answer("JSON error: expected value at line 1 column 1")},
+              {"refusedAnswer", refused_answer("JSON error: lone surrogate in hex escape at line 1 column 50",
+                                               "lone surrogate in hex escape at line 1 column 16")},
               {"invokeKey", params.invoke_key},
               {"webviewLabel", params.webview_label},
               {"replies", replies},

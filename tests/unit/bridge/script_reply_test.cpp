@@ -13,7 +13,7 @@ TEST(ReadReplyCall, IsThePostedMessageRecord) {
   const std::string record =
       R"({"cmd":"greet","callback":1,"error":2,"payload":{"name":"Ada"},"options":{"headers":{"X-Trace":"7"}},)"
       R"("invokeKey":"key"})";
-  const auto call = read_reply_call(record, std::nullopt, page());
+  const auto call = read_reply_call(record, false, page());
   ASSERT_TRUE(call) << call.error();
   const auto posted = read_posted_message(record, page());
   ASSERT_TRUE(posted);
@@ -26,32 +26,40 @@ TEST(ReadReplyCall, IsThePostedMessageRecord) {
   EXPECT_EQ(call->invoke_key, "key");
 }
 
-TEST(ReadReplyCall, TakesTheBytesAsThePayload) {
+TEST(ReadReplyCall, LeavesThePayloadAsBytesForTheCallerToFill) {
   const std::string record = R"({"cmd":"echo","callback":1,"error":2,"payload":null,"invokeKey":"key"})";
-  const auto call = read_reply_call(record, Bytes{0, 255, 7}, page());
+  const auto call = read_reply_call(record, true, page());
   ASSERT_TRUE(call) << call.error();
-  EXPECT_EQ(std::get<Bytes>(call->payload), (Bytes{0, 255, 7}));
+  EXPECT_EQ(std::get<Bytes>(call->payload), Bytes());
   // Without bytes a null payload is JSON null, as on posted messages.
-  const auto plain = read_reply_call(record, std::nullopt, page());
+  const auto plain = read_reply_call(record, false, page());
   ASSERT_TRUE(plain);
   EXPECT_TRUE(std::get<Json>(plain->payload).is_null());
 }
 
 TEST(ReadReplyCall, RefusesWithThePostedMessageTexts) {
-  const std::pair<std::string, std::optional<Bytes>> cases[] = {
-      {"not json", std::nullopt},
-      {R"({"callback":1,"error":2,"payload":{},"invokeKey":"k"})", std::nullopt},
-      {R"({"cmd":"x","callback":-1,"error":2,"payload":{},"invokeKey":"k"})", Bytes{1}},
+  const std::pair<std::string, bool> cases[] = {
+      {"not json", false},
+      {R"({"callback":1,"error":2,"payload":{},"invokeKey":"k"})", false},
+      {R"({"cmd":"x","callback":-1,"error":2,"payload":{},"invokeKey":"k"})", true},
+      {R"({"cmd":"x","callback":1,"error":2,"payload":"\ud800","invokeKey":"k"})", false},
   };
-  for (const auto& [record, bytes] : cases) {
-    const auto call = read_reply_call(record, bytes, page());
+  for (const auto& [record, with_bytes] : cases) {
+    RefusedCall refused, posted_refused;
+    const auto call = read_reply_call(record, with_bytes, page(), &refused);
     ASSERT_FALSE(call) << record;
-    EXPECT_EQ(call.error(), read_posted_message(record, page()).error());
+    const auto posted = read_posted_message(record, page(), &posted_refused);
+    EXPECT_EQ(call.error(), posted.error());
+    EXPECT_EQ(refused.error, posted_refused.error) << record;
+    EXPECT_EQ(refused.reason, posted_refused.reason) << record;
   }
-  const auto both = read_reply_call(R"({"cmd":"x","callback":1,"error":2,"payload":[1],"invokeKey":"k"})", Bytes{1},
-                                    page());
+  RefusedCall refused;
+  const auto both =
+      read_reply_call(R"({"cmd":"x","callback":1,"error":2,"payload":[1],"invokeKey":"k"})", true, page(), &refused);
   ASSERT_FALSE(both);
   EXPECT_EQ(both.error(), "JSON error: a call with bytes has a payload of its own");
+  EXPECT_EQ(refused.error, 2u);
+  EXPECT_EQ(refused.reason, both.error());
 }
 
 TEST(ReplyAnswer, SaysWhatFollowsInItsFirstByte) {
@@ -60,7 +68,8 @@ TEST(ReplyAnswer, SaysWhatFollowsInItsFirstByte) {
   EXPECT_EQ(reply_answer(Reply::success_bytes(Bytes{0, 0x41, 0xE9})), std::string("b\0A\xE9", 4));
   EXPECT_EQ(reply_answer(Reply::failure("Command x not found")), R"(e"Command x not found")");
   EXPECT_EQ(reply_answer(Reply{Reply::Status::error, to_bytes(R"("raw")")}), R"(e"raw")");
-  EXPECT_EQ(console_answer("JSON error: missing field `cmd`"), "cJSON error: missing field `cmd`");
+  EXPECT_EQ(refused_answer("JSON error: missing field `cmd`", "JSON error: missing field `cmd`"),
+            R"(c["JSON error: missing field `cmd`","JSON error: missing field `cmd`"])");
 }
 
 }  // namespace

@@ -108,6 +108,13 @@ class DispatchTest : public testing::Test {
     dispatcher_->dispatch(std::move(record), sash::CallSource{window, window}, replies.responder());
     return replies.got;
   }
+  // What the permission rule judges of the same call before its payload is read.
+  bool permits(const std::string& page, const std::string& window, const std::string& command) const {
+    sash::CallRecord record;
+    record.command = command;
+    record.page_address = sash::Url::parse(page).value();
+    return dispatcher_->permits(record, sash::CallSource{window, window});
+  }
 
   FakeWindows windows_;
   sash::events::EventHub events_;
@@ -147,6 +154,8 @@ TEST_P(DispatchTable, AnswersExactlyOnce) {
     EXPECT_EQ(error_text(replies[0]), r.answer);
   }
   EXPECT_TRUE(error_lines_.empty());
+  const bool refused = !r.ok && std::string_view(r.answer).ends_with("not allowed by ACL");
+  EXPECT_EQ(permits(r.page, r.window, r.command), !refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(

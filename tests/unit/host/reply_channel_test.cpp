@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <glib.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +30,7 @@ using namespace std::chrono_literals;
 
 struct Seen {
   std::string record;
-  std::optional<Bytes> bytes;
+  std::optional<std::string> bytes;
   std::string page;
 };
 
@@ -48,9 +53,11 @@ class ReplyChannelTest : public testing::Test {
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends), 0);
     peer_ = ends[1];
     channel_ = ReplyChannel::start(ends[0], "the test page",
-                                   [this](std::string_view record, std::optional<Bytes> bytes, const Url& page,
-                                          std::function<void(std::string)> answer) {
-                                     seen_.push_back({std::string(record), std::move(bytes), page.href()});
+                                   [this](std::string_view record, std::optional<std::span<const std::uint8_t>> bytes,
+                                          const Url& page, std::function<void(std::string)> answer) {
+                                     std::optional<std::string> copied;
+                                     if (bytes) copied.emplace(bytes->begin(), bytes->end());
+                                     seen_.push_back({std::string(record), std::move(copied), page.href()});
                                      if (answers_) {
                                        answer(answers_(seen_.back()));
                                      } else {
@@ -126,7 +133,7 @@ std::string pattern(std::size_t size) {
 }
 
 TEST_F(ReplyChannelTest, LargeBytesGoBothWaysAsTheyAre) {
-  answers_ = [](const Seen& seen) { return "b" + std::string(as_text(*seen.bytes)); };
+  answers_ = [](const Seen& seen) { return "b" + *seen.bytes; };
   const std::string bytes = pattern(16 << 20);
   call(3, R"({"cmd":"echo","payload":null})", bytes, "http://app.example.com/p?q=\xc3\xa9");
   const auto answer = next_answer();
@@ -209,6 +216,108 @@ TEST_F(ReplyChannelTest, WhatIsNotACallClosesTheChannelWithALine) {
     EXPECT_NE(err.find("[sash] closed the direct channel of the test page: "), std::string::npos) << err;
     EXPECT_NE(err.find(c.line), std::string::npos) << err;
   }
+}
+
+// The address space the process has mapped now, in bytes.
+std::size_t mapped_now() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("VmSize:")) return std::stoul(line.substr(7)) * 1024;
+  return 0;
+}
+
+// Writes `data` until it is all written or the other end has gone; false then.
+bool write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  return true;
+}
+
+// Under a memory limit, in a child process of its own: one channel says its
+// frame is a gigabyte long and sends more bytes than the child may hold, the
+// other makes a call. A length alone sets nothing aside, the channel that
+// outgrows the memory is closed with a line, and the other goes on.
+TEST(ReplyChannelUnderAMemoryLimit, ClosesOnlyTheChannelThatOutgrowsIt) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer maps more address space than any limit this test could set";
+#endif
+  constexpr std::size_t kHeadroom = 256 << 20;
+  int hostile[2], good[2], lines[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, hostile), 0);
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, good), 0);
+  ASSERT_EQ(::pipe2(lines, O_CLOEXEC), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // As in the program, an exception that reaches the main loop ends the process.
+    [&]() noexcept {
+      ::close(hostile[1]);
+      ::close(good[1]);
+      ::close(lines[0]);
+      ::dup2(lines[1], STDERR_FILENO);
+      ::alarm(60);  // a child the test gave up on does not outlive it
+      const rlim_t most = mapped_now() + kHeadroom;
+      const rlimit limit{most, most};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+      const auto answer = [](std::string_view record, std::optional<std::span<const std::uint8_t>>, const Url&,
+                             std::function<void(std::string)> answer) { answer("j" + std::string(record)); };
+      const auto first = ReplyChannel::start(hostile[0], "the hostile page", answer);
+      const auto second = ReplyChannel::start(good[0], "the good page", answer);
+      while (second->is_open()) g_main_context_iteration(nullptr, TRUE);
+      ::_exit(first->is_open() ? 4 : 0);
+    }();
+  }
+  ::close(hostile[0]);
+  ::close(good[0]);
+  ::close(lines[1]);
+
+  // A gigabyte's length, then bytes until the child closes the channel.
+  std::string stream = bridge::frame_header(bridge::kMaxChannelFrame);
+  const std::string piece(1 << 20, 'x');
+  bool closed = !write_all(hostile[1], stream);
+  std::size_t sent = 0;
+  while (!closed && sent < 2 * kHeadroom) {
+    closed = !write_all(hostile[1], piece);
+    sent += piece.size();
+  }
+  EXPECT_TRUE(closed) << sent << " bytes sent";
+  EXPECT_LT(sent, 2 * kHeadroom);
+
+  // The other channel still answers.
+  const auto good_answer = [&]() -> std::optional<std::string> {
+    if (!write_all(good[1], *bridge::call_frame_head(7, "sash://localhost/", "still here", std::nullopt)))
+      return std::nullopt;
+    bridge::FrameReader reader(bridge::kMaxChannelFrame);
+    std::optional<bridge::Frame> frame;
+    while (!(frame = reader.next())) {
+      const std::span<char> room = reader.room();
+      const ssize_t count = ::recv(good[1], room.data(), room.size(), 0);
+      if (count <= 0 || !reader.took(static_cast<std::size_t>(count))) return std::nullopt;
+    }
+    const auto answer = bridge::read_answer_frame(frame->view());
+    if (!answer) return std::nullopt;
+    return std::to_string(answer->id) + " " + std::string(answer->answer);
+  }();
+  EXPECT_EQ(good_answer, "7 jstill here");
+
+  ::close(good[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  std::string err;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(lines[0], buffer, sizeof buffer)) > 0;) err.append(buffer, static_cast<std::size_t>(n));
+  ::close(lines[0]);
+  ::close(hostile[1]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                              : "status " + std::to_string(WEXITSTATUS(status)))
+      << "\n" << err;
+  EXPECT_EQ(err, "[sash] closed the direct channel of the hostile page: no memory left for what it carries\n");
 }
 
 }  // namespace

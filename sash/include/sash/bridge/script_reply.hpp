@@ -15,23 +15,28 @@
 #include <string>
 #include <string_view>
 
-#include "sash/bytes.hpp"
+#include "sash/bridge/posted_message.hpp"
 #include "sash/call.hpp"
 #include "sash/result.hpp"
 #include "sash/util/url.hpp"
 
 namespace sash::bridge {
 
-// Reads the record text of a call with its bytes: the same record a posted
-// message holds (and the same "JSON error: ..." texts), with `bytes`, when
-// given, as the payload; the record's own payload must then be null.
-Result<CallRecord> read_reply_call(std::string_view record, std::optional<Bytes> bytes, const Url& page);
+// Reads the record text of a call: the same record a posted message holds
+// (and the same "JSON error: ..." texts, with `refused` filled in as there).
+// When the payload is bytes (`with_bytes`), the record's own payload must be
+// null, and the call's payload is left as no bytes for the caller to fill.
+Result<CallRecord> read_reply_call(std::string_view record, bool with_bytes, const Url& page,
+                                   RefusedCall* refused = nullptr);
 
 // The page's answer, whose first byte says what follows:
 //   'j' JSON text of a success, 'b' the bytes of a success as they are,
-//   'e' JSON text of an error, 'c' a text for the page's console (the call
-//   could not be read, so no callback is known).
+//   'e' JSON text of an error, 'c' the JSON array of a text for the page's
+//   console and the text the call is rejected with (its record could not be
+//   read; see RefusedCall).
+// The web process extension answers 'l' itself, with the text, when a call is
+// lost on its way (its channel closed, the application gave no answer).
 std::string reply_answer(const Reply& reply);
-std::string console_answer(std::string_view message);
+std::string refused_answer(std::string_view console, std::string_view reason);
 
 }  // namespace sash::bridge

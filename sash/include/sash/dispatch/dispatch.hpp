@@ -43,8 +43,14 @@ class CommandDispatcher : public Dispatcher {
 
   void dispatch(CallRecord call, const CallSource& source, Responder respond) override;
 
+  // Whether the permission rule lets `call` through to a command. Judged on
+  // the record alone, so that the payload of a call it refuses need not even
+  // be read or copied. (The invoke key is dispatch's own first check.)
+  bool permits(const CallRecord& call, const CallSource& source) const;
+
  private:
   bool key_matches(std::string_view received) const;
+  bool allowed(std::string_view name, const CallingContext& caller, const std::vector<Grant>& grants) const;
   void report_key_mismatch(std::string_view received) const;
 
   std::string invoke_key_;

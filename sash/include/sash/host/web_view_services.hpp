@@ -3,11 +3,12 @@
 // where window events go. The core implements it; the host calls it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "sash/bridge/posted_message.hpp"
@@ -22,9 +23,14 @@
 namespace sash {
 
 // What a page that posted a message gets back, once: the reply for its reply
-// function, or an error for its console. A host that can only run scripts in
-// the page writes them with bridge::reply_script and bridge::console_error_script.
-using MessageAnswer = std::variant<bridge::PageReply, bridge::ConsoleError>;
+// function, an error for its console (the message could not be read), or
+// both (a call whose record could not be read, rejected). A host that can
+// only run scripts in the page writes them with bridge::console_error_script
+// and bridge::reply_script, in that order.
+struct MessageAnswer {
+  std::optional<bridge::ConsoleError> console;
+  std::optional<bridge::PageReply> reply;
+};
 
 struct PageScript {
   std::string source;
@@ -46,6 +52,12 @@ class WebViewServices {
   // The bridge endpoint: `respond` runs exactly once, possibly later, on any thread.
   virtual void serve_endpoint(const CallSource& view, HttpRequest request,
                               std::function<void(HttpResponse)> respond) = 0;
+  // Whether the body of an endpoint request matters, judged on its head alone
+  // (method, address, headers): not for a call the permission rule refuses,
+  // nor for a request refused for its head. The host reads the body only
+  // when it matters, and otherwise serves the request with none: a page may
+  // send far more than it may have read.
+  virtual bool endpoint_reads_body(const CallSource& view, const HttpRequest& head) = 0;
   // A message a page posted; `answer` runs once, possibly later, on any thread,
   // unless the call is never answered (a wrong invoke key).
   virtual void receive_message(const CallSource& view, const std::string& text, const Url& page,
@@ -54,11 +66,14 @@ class WebViewServices {
   // receive_reply_call.
   virtual BridgeTransport bridge_transport() = 0;
   // A call that came as a script message: its record text, its bytes when the
-  // payload is bytes, and the posting frame's address. `answer` runs exactly
-  // once, possibly later, on any thread, with the reply's text for the page
-  // (see sash/bridge/script_reply.hpp).
-  virtual void receive_reply_call(const CallSource& view, std::string_view record, std::optional<Bytes> bytes,
-                                  const Url& page, std::function<void(std::string answer)> answer) = 0;
+  // payload is bytes (read during the call only, and copied only once the
+  // call may go ahead: a page that may not make it never has them copied),
+  // and the posting frame's address. `answer` runs exactly once, possibly
+  // later, on any thread, with the reply's text for the page (see
+  // sash/bridge/script_reply.hpp).
+  virtual void receive_reply_call(const CallSource& view, std::string_view record,
+                                  std::optional<std::span<const std::uint8_t>> bytes, const Url& page,
+                                  std::function<void(std::string answer)> answer) = 0;
   // Whether a view may go to `address`, the engine's text of the target. An
   // address that does not parse is refused.
   virtual bool allow_navigation(const CallSource& view, std::string_view address) = 0;

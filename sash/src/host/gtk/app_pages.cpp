@@ -20,7 +20,8 @@ void AppPages::initialize_process(WebKitWebContext* context, gpointer data) {
   g_variant_builder_init(&pages, G_VARIANT_TYPE("at"));
   for (std::uint64_t id : self->pages_) g_variant_builder_add(&pages, "t", static_cast<guint64>(id));
   webkit_web_context_set_web_extensions_initialization_user_data(
-      context, g_variant_new(app_pages::kInitialDataType, static_cast<gboolean>(self->script_replies_), &pages));
+      context, g_variant_new(app_pages::kInitialDataType, static_cast<gboolean>(self->script_replies_),
+                             static_cast<guint32>(++self->processes_), &pages));
 }
 
 void AppPages::add(WebKitWebView* view) {

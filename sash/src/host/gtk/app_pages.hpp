@@ -34,6 +34,7 @@ class AppPages {
 
   WebKitWebContext* context_;
   bool script_replies_;
+  std::uint32_t processes_ = 0;  // started so far
   gulong handler_ = 0;
   std::vector<std::uint64_t> pages_;
 };

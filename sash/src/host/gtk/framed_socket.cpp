@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace sash::gtk {
 namespace {
@@ -41,11 +42,26 @@ void FramedSocket::close(const std::string& why, bool fault) {
   fd_ = -1;
   out_.clear();
   out_offset_ = 0;
+  // What a frame half read holds may be most of the memory there is.
+  reader_.drop();
   if (handlers_.closed) handlers_.closed(why, fault);
 }
 
+// No exception may cross the main loop, and memory running out for what one
+// channel carries is that channel's end alone.
+template <class Work>
+void FramedSocket::guarded(Work work) {
+  try {
+    work();
+  } catch (const std::bad_alloc&) {
+    holding_ = false;
+    close("no memory left for what it carries", true);
+  }
+}
+
 gboolean FramedSocket::readable(gint, GIOCondition, gpointer data) {
-  static_cast<FramedSocket*>(data)->read_all();
+  auto* self = static_cast<FramedSocket*>(data);
+  self->guarded([self] { self->read_all(); });
   return G_SOURCE_CONTINUE;  // close() has removed the source when it is done
 }
 
@@ -99,14 +115,14 @@ void FramedSocket::send(std::string head, std::string bulk) {
 gboolean FramedSocket::write_now(gpointer data) {
   auto* self = static_cast<FramedSocket*>(data);
   self->later_source_ = 0;
-  self->flush();
+  self->guarded([self] { self->flush(); });
   return G_SOURCE_REMOVE;
 }
 
 gboolean FramedSocket::writable(gint, GIOCondition, gpointer data) {
   auto* self = static_cast<FramedSocket*>(data);
   self->write_source_ = 0;
-  self->flush();
+  self->guarded([self] { self->flush(); });
   return G_SOURCE_REMOVE;
 }
 

@@ -9,6 +9,10 @@
 // that sends bursts of its own outside such reads (a page that makes many
 // calls in one go) can have writes after the first wait for the end of the
 // loop's current work, so the rest of the burst goes in one write too.
+//
+// Memory running out while it reads or writes (a frame that grows past what
+// the process may hold, what a handler makes of it) closes this socket alone,
+// as a fault; nothing is thrown into the main loop.
 #pragma once
 
 #include <glib.h>
@@ -50,6 +54,8 @@ class FramedSocket {
   static gboolean readable(gint fd, GIOCondition condition, gpointer self);
   static gboolean writable(gint fd, GIOCondition condition, gpointer self);
   static gboolean write_now(gpointer self);
+  template <class Work>
+  void guarded(Work work);
   void read_all();
   void flush();
 

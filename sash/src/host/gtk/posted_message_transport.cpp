@@ -6,7 +6,6 @@
 // call.
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "app_window.hpp"
 #include "gtk_host.hpp"
@@ -17,13 +16,13 @@
 namespace sash::gtk {
 namespace {
 
-void send_reply(WebKitWebView* view, guint32 document, bridge::PageReply reply) {
+void send_reply(WebKitWebView* view, guint64 document, bridge::PageReply reply) {
   auto* json = new std::string(std::move(reply.json));
   // With the text's own terminating NUL, so the extension reads it in place.
   GVariant* text = g_variant_new_from_data(G_VARIANT_TYPE_BYTESTRING, json->c_str(), json->size() + 1, TRUE,
                                            [](gpointer data) { delete static_cast<std::string*>(data); }, json);
   webkit_web_view_send_message_to_page(
-      view, webkit_user_message_new(posted_messages::kReplyMessage, g_variant_new("(uu@ay)", document, reply.id, text)),
+      view, webkit_user_message_new(posted_messages::kReplyMessage, g_variant_new("(tu@ay)", document, reply.id, text)),
       nullptr, nullptr, nullptr);
 }
 
@@ -37,8 +36,8 @@ gboolean post_received(WebKitWebView*, WebKitUserMessage* message, gpointer data
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(posted_messages::kPostType))) return TRUE;
   const char* address = nullptr;
   GVariant* bytes = nullptr;
-  guint32 document = 0;
-  g_variant_get(parameters, "(&s@ayu)", &address, &bytes, &document);
+  guint64 document = 0;
+  g_variant_get(parameters, "(&s@ayt)", &address, &bytes, &document);
   const GVariantPtr owner(bytes);
   auto page = Url::parse(address);
   if (!page) return TRUE;
@@ -52,10 +51,8 @@ gboolean post_received(WebKitWebView*, WebKitUserMessage* message, gpointer data
         run_on_main_thread([host, label, document, answer = std::move(answer)]() mutable {
           AppWindow* window = host->window(label);
           if (!window || !window->view()) return;
-          if (auto* reply = std::get_if<bridge::PageReply>(&answer))
-            send_reply(window->view(), document, std::move(*reply));
-          else
-            window->evaluate(bridge::console_error_script(std::get<bridge::ConsoleError>(answer).text));
+          if (answer.console) window->evaluate(bridge::console_error_script(answer.console->text));
+          if (answer.reply) send_reply(window->view(), document, std::move(*answer.reply));
         });
       });
   return TRUE;

@@ -3,6 +3,7 @@
 #include "framed_socket.hpp"
 #include "main_thread.hpp"
 #include "sash/bridge/channel_frames.hpp"
+#include "sash/bridge/script_reply.hpp"
 #include "stderr_line.hpp"
 
 namespace sash::gtk {
@@ -57,9 +58,11 @@ void ReplyChannel::receive(bridge::Frame frame) {
   const std::shared_ptr<PendingReply> pending = hold(weak_from_this(), call->id);
   const auto page = Url::parse(call->address);
   if (!page) return;
-  std::optional<Bytes> bytes;
-  if (call->bytes) bytes.emplace(call->bytes->begin(), call->bytes->end());
-  dispatch_(call->record, std::move(bytes), *page, [pending](std::string text) {
+  // The bytes are read where they arrived; dispatch copies them only for a
+  // call that may go ahead.
+  std::optional<std::span<const std::uint8_t>> bytes;
+  if (call->bytes) bytes.emplace(reinterpret_cast<const std::uint8_t*>(call->bytes->data()), call->bytes->size());
+  dispatch_(call->record, bytes, *page, [pending](std::string text) {
     run_on_main_thread([pending, text = std::move(text)]() mutable { pending->answer(std::move(text)); });
   });
 }
@@ -68,9 +71,10 @@ void ReplyChannel::answer(std::uint32_t id, std::string text) {
   if (!is_open()) return;  // the page has gone; so has its call
   auto head = bridge::answer_frame_head(id, text.size());
   if (!head) {
-    // Beyond what the channel carries: the page is told there is no answer.
-    head = bridge::answer_frame_head(id, 0);
-    text.clear();
+    // Beyond what the channel carries: the call is refused with a text that says so.
+    text = bridge::reply_answer(Reply::failure("the answer of " + std::to_string(text.size() - 1) +
+                                               " bytes is more than the channel carries"));
+    head = bridge::answer_frame_head(id, text.size());
   }
   socket_->send(std::move(*head), std::move(text));
 }

@@ -10,20 +10,21 @@
 // is already waiting.
 //
 // Whatever is not a well-formed call (a length over the limit, a garbled
-// frame) closes the channel with a line that says why; answers still to come
-// for its calls are then dropped, and nothing of the channel stays behind but
-// this object, which its owner lets go.
+// frame), and a call there is no memory left for, closes the channel with a
+// line that says why; answers still to come for its calls are then dropped,
+// and nothing of the channel stays behind but this object, which its owner
+// lets go.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "sash/bridge/frame_reader.hpp"
-#include "sash/bytes.hpp"
 #include "sash/util/url.hpp"
 
 namespace sash::gtk {
@@ -32,10 +33,12 @@ class FramedSocket;
 
 class ReplyChannel : public std::enable_shared_from_this<ReplyChannel> {
  public:
-  // A call's record text, its bytes, the calling document's address, and the
-  // function that takes its answer text: exactly once, on any thread.
-  using Dispatch = std::function<void(std::string_view record, std::optional<Bytes> bytes, const Url& page,
-                                      std::function<void(std::string answer)> answer)>;
+  // A call's record text, its bytes (read during the call only), the calling
+  // document's address, and the function that takes its answer text: exactly
+  // once, on any thread.
+  using Dispatch =
+      std::function<void(std::string_view record, std::optional<std::span<const std::uint8_t>> bytes,
+                         const Url& page, std::function<void(std::string answer)> answer)>;
 
   // Takes `fd`, the connected end of a stream socket, and reads it on the
   // default main context. `name` says whose channel it is in log lines.

@@ -50,10 +50,9 @@ void ReplyChannels::open(WebKitUserMessage* request) {
   AppWindow& window = window_;
   channels_.push_back(ReplyChannel::start(
       ends[0], "a page of window '" + window_.label() + "'",
-      [&window](std::string_view record, std::optional<Bytes> bytes, const Url& page,
+      [&window](std::string_view record, std::optional<std::span<const std::uint8_t>> bytes, const Url& page,
                 std::function<void(std::string)> answer) {
-        window.host()->services().receive_reply_call(window.source(), record, std::move(bytes), page,
-                                                      std::move(answer));
+        window.host()->services().receive_reply_call(window.source(), record, bytes, page, std::move(answer));
       }));
   webkit_user_message_send_reply(
       request, webkit_user_message_new_with_fd_list(reply_calls::kOpenChannelMessage, nullptr, far.get()));

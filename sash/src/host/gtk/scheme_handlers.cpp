@@ -3,10 +3,12 @@
 #include <libsoup/soup.h>
 
 #include <memory>
+#include <new>
 
 #include "app_window.hpp"
 #include "gtk_host.hpp"
 #include "main_thread.hpp"
+#include "sash/bridge/endpoint.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -52,6 +54,17 @@ void serve_private_origin(WebKitURISchemeRequest* request, gpointer data) {
   finish(request, host.services().serve_private_origin(origin, read_request_head(request)));
 }
 
+// Memory running out for one call (its body, what is made of it) answers
+// that call alone; nothing is thrown into the engine.
+template <class Work>
+void guarded(WebKitURISchemeRequest* request, Work work) {
+  try {
+    work();
+  } catch (const std::bad_alloc&) {
+    finish(request, bridge::endpoint_error_response("no memory left for the call"));
+  }
+}
+
 // Appends what the stream has ready without waiting. True when the body is
 // complete (or broken: what was read is kept, as before); false when the rest
 // must be waited for.
@@ -93,13 +106,14 @@ void read_body(WebKitURISchemeRequest* request, std::function<void(Bytes)> done)
     return;
   }
   struct Read {
+    GObjectPtr<WebKitURISchemeRequest> request;
     Bytes head;
     GObjectPtr<GInputStream> input;
     GObjectPtr<GOutputStream> sink;
     std::function<void(Bytes)> done;
   };
-  auto* read = new Read{std::move(ready), std::move(body), adopt(g_memory_output_stream_new_resizable()),
-                        std::move(done)};
+  auto* read = new Read{retain(request), std::move(ready), std::move(body),
+                        adopt(g_memory_output_stream_new_resizable()), std::move(done)};
   g_output_stream_splice_async(
       read->sink.get(), read->input.get(),
       static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE | G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
@@ -111,23 +125,35 @@ void read_body(WebKitURISchemeRequest* request, std::function<void(Bytes)> done)
         GErrorPtr owned(error);
         auto* memory = G_MEMORY_OUTPUT_STREAM(read->sink.get());
         const auto* bytes = static_cast<const std::uint8_t*>(g_memory_output_stream_get_data(memory));
-        read->head.insert(read->head.end(), bytes, bytes + g_memory_output_stream_get_data_size(memory));
-        read->done(std::move(read->head));
+        guarded(read->request.get(), [&] {
+          read->head.insert(read->head.end(), bytes, bytes + g_memory_output_stream_get_data_size(memory));
+          read->done(std::move(read->head));
+        });
       },
       read);
 }
 
+CallSource source_of(GtkHost& host, WebKitURISchemeRequest* request) {
+  AppWindow* window = host.window_for_view(webkit_uri_scheme_request_get_web_view(request));
+  return window ? window->source() : CallSource{};
+}
+
 void serve_endpoint(WebKitURISchemeRequest* request, gpointer data) {
   auto& host = *static_cast<GtkHost*>(data);
-  auto held = retain(request);  // finished later, maybe from an asynchronous command
+  const std::shared_ptr<WebKitURISchemeRequest> held(retain(request).release(), GObjectUnref());
+  const auto serve = [&host, held](HttpRequest call) {
+    guarded(held.get(), [&] {
+      host.services().serve_endpoint(source_of(host, held.get()), std::move(call), [held](HttpResponse response) {
+        run_on_main_thread([held, response = std::move(response)]() mutable { finish(held.get(), std::move(response)); });
+      });
+    });
+  };
   HttpRequest head = read_request_head(request);
-  read_body(request, [&host, held = std::shared_ptr<WebKitURISchemeRequest>(held.release(), GObjectUnref()),
-                      head = std::move(head)](Bytes body) mutable {
-    head.body = std::move(body);
-    AppWindow* window = host.window_for_view(webkit_uri_scheme_request_get_web_view(held.get()));
-    const CallSource source = window ? window->source() : CallSource{};
-    host.services().serve_endpoint(source, std::move(head), [held](HttpResponse response) {
-      run_on_main_thread([held, response = std::move(response)]() mutable { finish(held.get(), std::move(response)); });
+  if (!host.services().endpoint_reads_body(source_of(host, request), head)) return serve(std::move(head));
+  guarded(request, [&] {
+    read_body(request, [serve, head = std::move(head)](Bytes body) mutable {
+      head.body = std::move(body);
+      serve(std::move(head));
     });
   });
 }

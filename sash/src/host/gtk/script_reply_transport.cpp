@@ -6,6 +6,7 @@
 // the dispatcher has answered, on the main thread.
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -69,14 +70,15 @@ gboolean message_received(WebKitWebView*, WebKitUserMessage* message, gpointer d
   gsize size = 0;
   const auto* text = static_cast<const char*>(g_variant_get_fixed_array(record_bytes, &size, 1));
   const std::string_view record(text ? text : "", size);
-  std::optional<Bytes> bytes;
-  if (const GVariantPtr inner{g_variant_get_maybe(payload)}) {
+  const GVariantPtr inner{g_variant_get_maybe(payload)};
+  std::optional<std::span<const std::uint8_t>> bytes;
+  if (inner) {
     const auto* data = static_cast<const std::uint8_t*>(g_variant_get_fixed_array(inner.get(), &size, 1));
-    bytes.emplace(data, data + size);
+    bytes.emplace(data, size);
   }
 
   self->host()->services().receive_reply_call(
-      self->source(), record, std::move(bytes), *page, [pending](std::string text) {
+      self->source(), record, bytes, *page, [pending](std::string text) {
         run_on_main_thread([pending, text = std::move(text)]() mutable { pending->answer(answer_variant(std::move(text))); });
       });
   return TRUE;

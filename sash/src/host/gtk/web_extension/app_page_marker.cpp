@@ -63,9 +63,11 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
                                                                                 GVariant* data) {
   if (data && g_variant_is_of_type(data, G_VARIANT_TYPE(sash::gtk::app_pages::kInitialDataType))) {
     gboolean replies = FALSE;
+    guint32 process = 0;
     GVariantIter* pages = nullptr;
-    g_variant_get(data, "(bat)", &replies, &pages);
+    g_variant_get(data, sash::gtk::app_pages::kInitialDataType, &replies, &process, &pages);
     script_replies = replies;
+    sash::gtk::posted_messages::number_documents(process);
     guint64 id = 0;
     while (g_variant_iter_next(pages, "t", &id)) app_pages().insert(id);
     g_variant_iter_free(pages);

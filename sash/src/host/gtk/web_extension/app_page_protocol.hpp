@@ -7,9 +7,11 @@
 namespace sash::gtk::app_pages {
 
 // Initialisation data of each new web process: whether the application chose
-// script replies (see script_reply_protocol.hpp), and the numbers of every
-// application view made so far, GVariant type "(bat)".
-inline constexpr const char* kInitialDataType = "(bat)";
+// script replies (see script_reply_protocol.hpp), the process's own number
+// (the host counts the processes it starts, so no two of one run share one),
+// and the numbers of every application view made so far, GVariant type
+// "(buat)".
+inline constexpr const char* kInitialDataType = "(buat)";
 
 // Message to every running web process when an application view is made:
 // its number, GVariant type "t".

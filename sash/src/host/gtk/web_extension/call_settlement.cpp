@@ -21,27 +21,40 @@ GObjectPtr<JSCValue> answer_value(JSCContext* context, GBytes* answer, char kind
   return adopt(jsc_value_new_string_from_bytes(context, text.get()));
 }
 
+// The call's context, while its frame still shows the document that made it.
+JSCContext* live_context(const PendingCall& call) {
+  const GObjectPtr<WebKitFrame> frame = const_cast<WeakRef&>(call.frame).get<WebKitFrame>();
+  if (!frame) return nullptr;
+  JSCContext* context = jsc_value_get_context(call.settle.get());
+  const GObjectPtr<JSCContext> current = adopt(webkit_frame_get_js_context(frame.get()));
+  return current.get() == context ? context : nullptr;
+}
+
+void hand_over(const PendingCall& call, JSCContext* context, char kind, JSCValue* value) {
+  const char tag[2] = {kind, '\0'};
+  // What the settle function returns is of no use.
+  adopt(jsc_value_function_call(call.settle.get(), G_TYPE_STRING, tag, JSC_TYPE_VALUE, value, G_TYPE_NONE));
+  jsc_context_clear_exception(context);
+}
+
 }  // namespace
 
 void settle(const PendingCall& call, GBytes* answer) {
-  const GObjectPtr<WebKitFrame> frame = const_cast<WeakRef&>(call.frame).get<WebKitFrame>();
-  if (!frame) return;
-  JSCContext* context = jsc_value_get_context(call.settle.get());
-  const GObjectPtr<JSCContext> current = adopt(webkit_frame_get_js_context(frame.get()));
-  if (current.get() != context) return;
-
   const gsize size = answer ? g_bytes_get_size(answer) : 0;
-  const char kind = size > 0 ? static_cast<const char*>(g_bytes_get_data(answer, nullptr))[0] : '\0';
-  const GObjectPtr<JSCValue> value = size > 0 ? answer_value(context, answer, kind, size) : nullptr;
-  // What the settle function returns is of no use.
-  if (value) {
-    const char tag[2] = {kind, '\0'};
-    adopt(jsc_value_function_call(call.settle.get(), G_TYPE_STRING, tag, JSC_TYPE_VALUE, value.get(), G_TYPE_NONE));
-  } else {
-    // No answer (the host dropped the call, or the view went): the page is told.
-    adopt(jsc_value_function_call(call.settle.get(), G_TYPE_NONE));
-  }
-  jsc_context_clear_exception(context);
+  if (size == 0) return lose(call, "the application gave no answer to the call");
+  JSCContext* context = live_context(call);
+  if (!context) return;
+  const char kind = static_cast<const char*>(g_bytes_get_data(answer, nullptr))[0];
+  const GObjectPtr<JSCValue> value = answer_value(context, answer, kind, size);
+  if (!value) return lose(call, "the answer is more than the page can hold");
+  hand_over(call, context, kind, value.get());
+}
+
+void lose(const PendingCall& call, const std::string& why) {
+  JSCContext* context = live_context(call);
+  if (!context) return;
+  const GObjectPtr<JSCValue> text = adopt(jsc_value_new_string(context, why.c_str()));
+  hand_over(call, context, kLostAnswer, text.get());
 }
 
 }  // namespace sash::gtk::reply_calls

@@ -4,6 +4,8 @@
 
 #include <webkit2/webkit-web-extension.h>
 
+#include <string>
+
 #include "sash/util/glib_ptr.hpp"
 #include "weak_ref.hpp"
 
@@ -15,11 +17,18 @@ struct PendingCall {
   GObjectPtr<JSCValue> settle;
 };
 
-// Hands `answer` (the answer text of sash/bridge/script_reply.hpp; null or
-// empty: the application gave none) to the call's function, unless the
-// frame's document has gone since the call: an answer for a document that has
-// gone (a reload, a navigation) is dropped, so it can never settle a call of
-// the next.
+// The kind of answer (see sash/bridge/script_reply.hpp) for a call lost on
+// its way: its value is the text that says why, and the page rejects the
+// call with it.
+inline constexpr char kLostAnswer = 'l';
+
+// Hands `answer` (the answer text of sash/bridge/script_reply.hpp) to the
+// call's function, unless the frame's document has gone since the call: an
+// answer for a document that has gone (a reload, a navigation) is dropped, so
+// it can never settle a call of the next. Null or empty (the application gave
+// none) rejects the call as lost.
 void settle(const PendingCall& call, GBytes* answer);
+// Rejects the call, lost on its way, with `why`; dropped as above.
+void lose(const PendingCall& call, const std::string& why);
 
 }  // namespace sash::gtk::reply_calls

@@ -3,6 +3,7 @@
 #include <gio/gunixfdlist.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -78,8 +79,7 @@ class PageChannel {
     const gsize at = static_cast<gsize>(answer->answer.data() - frame.bytes.get());
     const gsize size = frame.size;
     char* bytes = frame.bytes.release();
-    const GBytesPtr whole(g_bytes_new_with_free_func(bytes, size,
-                                                     [](gpointer data) { delete[] static_cast<char*>(data); }, bytes));
+    const GBytesPtr whole(g_bytes_new_with_free_func(bytes, size, std::free, bytes));
     const GBytesPtr text(g_bytes_new_from_bytes(whole.get(), at, size - at));
     settle(*call, text.get());
   }
@@ -88,9 +88,11 @@ class PageChannel {
     state_ = State::none;
     if (fault)
       stderr_line("[sash] the direct channel of this page closed (" + why + "); its calls go as messages from now on");
-    // Calls it carried are told there is no answer, as when their view goes.
+    // Calls it carried may have run already: sending them again could run
+    // them twice, so each is rejected.
     auto waiting = std::move(pending_);
-    for (auto& [id, call] : waiting) settle(*call, nullptr);
+    for (auto& [id, call] : waiting)
+      lose(*call, "the channel to the application closed before the call was answered");
   }
 
   WebKitWebPage* page_;

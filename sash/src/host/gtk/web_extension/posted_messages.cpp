@@ -11,20 +11,31 @@
 namespace sash::gtk::posted_messages {
 namespace {
 
-// The page's top frame, weakly held, and the number of the document it
-// shows, under these keys of the page object.
-constexpr const char* kTopFrameKey = "sash-top-frame";
-constexpr const char* kDocumentKey = "sash-top-document";
+// The document the page's top frame shows: the frame, weakly held, and the
+// document's number, under this key of the page object.
+constexpr const char* kTopDocumentKey = "sash-top-document";
 
-guint32 document_number(WebKitWebPage* page) {
-  return GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(page), kDocumentKey));
+struct TopDocument {
+  WeakRef frame;
+  guint64 number;
+};
+
+TopDocument* top_document(WebKitWebPage* page) {
+  return static_cast<TopDocument*>(g_object_get_data(G_OBJECT(page), kTopDocumentKey));
 }
+
+// Documents are numbered across the whole process, under the process's own
+// number, not per page: a page object the engine makes anew (in this
+// process or in another) must never count a document again under a number
+// that an answer still on its way was meant for.
+guint64 process_number = 0;
+guint32 documents_started = 0;
 
 // What the post function of one document holds: its page, weakly, and the
 // document's number.
 struct Poster {
   WeakRef page;
-  guint32 document;
+  guint64 document;
 };
 
 // post(text). Variadic, like the call function of script replies: the engine
@@ -41,7 +52,7 @@ void post(GPtrArray* arguments, gpointer data) {
   if (!page) return;
   const GCharPtr address = document_address(context);
   const GBytesPtr text(jsc_value_to_string_as_bytes(static_cast<JSCValue*>(g_ptr_array_index(arguments, 0))));
-  GVariant* parameters = g_variant_new("(s@ayu)", address.get(),
+  GVariant* parameters = g_variant_new("(s@ayt)", address.get(),
                                        g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, text.get(), TRUE),
                                        poster->document);
   webkit_web_page_send_message_to_view(page.get(), webkit_user_message_new(kPostMessage, parameters), nullptr,
@@ -56,13 +67,14 @@ gboolean reply_received(WebKitWebPage* page, WebKitUserMessage* message, gpointe
   if (g_strcmp0(webkit_user_message_get_name(message), kReplyMessage) != 0) return FALSE;
   GVariant* parameters = webkit_user_message_get_parameters(message);
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(kReplyType))) return TRUE;
-  guint32 document = 0, id = 0;
+  guint64 document = 0;
+  guint32 id = 0;
   GVariant* json = nullptr;
-  g_variant_get(parameters, "(uu@ay)", &document, &id, &json);
+  g_variant_get(parameters, "(tu@ay)", &document, &id, &json);
   const GVariantPtr owner(json);
-  if (document != document_number(page)) return TRUE;  // its document has gone
-  auto* top = static_cast<WeakRef*>(g_object_get_data(G_OBJECT(page), kTopFrameKey));
-  const GObjectPtr<WebKitFrame> frame = top ? top->get<WebKitFrame>() : nullptr;
+  TopDocument* top = top_document(page);
+  if (!top || document != top->number) return TRUE;  // its document has gone
+  const GObjectPtr<WebKitFrame> frame = top->frame.get<WebKitFrame>();
   if (!frame) return TRUE;  // no document to take it
   const GObjectPtr<JSCContext> context = adopt(webkit_frame_get_js_context(frame.get()));
   const GObjectPtr<JSCValue> global = adopt(jsc_context_get_global_object(context.get()));
@@ -91,11 +103,12 @@ void deliver_replies(WebKitWebPage* page) {
   g_signal_connect(page, "user-message-received", G_CALLBACK(reply_received), nullptr);
 }
 
+void number_documents(guint32 process) { process_number = process; }
+
 void serve_top_document(JSCContext* context, WebKitWebPage* page, WebKitFrame* frame) {
-  g_object_set_data_full(G_OBJECT(page), kTopFrameKey, new WeakRef(frame),
-                         [](gpointer data) { delete static_cast<WeakRef*>(data); });
-  const guint32 document = document_number(page) + 1;
-  g_object_set_data(G_OBJECT(page), kDocumentKey, GUINT_TO_POINTER(document));
+  const guint64 document = process_number << 32 | ++documents_started;
+  g_object_set_data_full(G_OBJECT(page), kTopDocumentKey, new TopDocument{WeakRef(frame), document},
+                         [](gpointer data) { delete static_cast<TopDocument*>(data); });
   const GObjectPtr<JSCValue> function = adopt(jsc_value_new_function_variadic(
       context, nullptr, G_CALLBACK(post), new Poster{WeakRef(page), document},
       [](gpointer data) { delete static_cast<Poster*>(data); }, G_TYPE_NONE));

@@ -15,4 +15,8 @@ void serve_top_document(JSCContext* context, WebKitWebPage* page, WebKitFrame* f
 // Hands each reply the host sends `page` to its top document's reply function.
 void deliver_replies(WebKitWebPage* page);
 
+// Numbers this process's documents under `process`, the number the host gave
+// it; call once, before any page is served.
+void number_documents(guint32 process);
+
 }  // namespace sash::gtk::posted_messages

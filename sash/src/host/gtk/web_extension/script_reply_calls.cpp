@@ -1,6 +1,7 @@
 #include "script_reply_calls.hpp"
 
 #include <memory>
+#include <string>
 
 #include "page_channel.hpp"
 #include "page_context.hpp"
@@ -24,6 +25,7 @@ void answered(GObject* source, GAsyncResult* result, gpointer data) {
   const GObjectPtr<WebKitUserMessage> answer =
       adopt(webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error));
   const GErrorPtr failed(error);
+  if (failed) return lose(*call, std::string("the call could not reach the application: ") + failed->message);
   GVariant* parameters = answer ? webkit_user_message_get_parameters(answer.get()) : nullptr;
   const GBytesPtr text(parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE(kAnswerType))
                            ? g_variant_get_data_as_bytes(parameters)
