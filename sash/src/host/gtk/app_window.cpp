@@ -75,7 +75,7 @@ AppWindow::~AppWindow() {
   // come late); a GTK-destroyed window gets here from its destroy signal.
   events_.reset();
   view_handlers_.clear();
-  reply_channels_.reset();
+  direct_channels_.reset();
   destroy_handler_.disconnect();
   if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
 }

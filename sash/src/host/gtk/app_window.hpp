@@ -12,7 +12,7 @@
 #include "sash/call.hpp"
 #include "sash/config/config.hpp"
 #include "sash/result.hpp"
-#include "reply_channels.hpp"
+#include "view_direct_channels.hpp"
 #include "signal_connection.hpp"
 #include "window_events.hpp"
 
@@ -43,7 +43,7 @@ class AppWindow {
   // The window's accelerators: menu items' shortcuts work while it is active.
   GtkAccelGroup* accelerators();
   // The direct channels of script replies (made with the reply transport).
-  ReplyChannels& reply_channels();
+  ViewDirectChannels& direct_channels();
 
  private:
   AppWindow(GtkHost& host, const WindowConfig& entry) : host_(host), entry_(entry) {}
@@ -65,7 +65,7 @@ class AppWindow {
   GObjectPtr<WebKitUserContentManager> content_;
   std::unique_ptr<WindowEventWatch> events_;  // window events and the held close
   std::vector<SignalConnection> view_handlers_;  // the view's signals this window answers
-  std::unique_ptr<ReplyChannels> reply_channels_;  // script replies' direct channels, when chosen
+  std::unique_ptr<ViewDirectChannels> direct_channels_;  // script replies' direct channels, when chosen
   SignalConnection destroy_handler_;
 };
 

@@ -1,6 +1,6 @@
 // The script-reply transport on WebKitGTK: the web process extension's call
 // function sends each call to the application over its page's direct channel
-// (reply_channels.hpp), or, where it has none, to its page's own view as a
+// (view_direct_channels.hpp), or, where it has none, to its page's own view as a
 // message with reply (see web_extension/script_reply_protocol.hpp), with the
 // document's address taken from the document itself. The reply is sent once
 // the dispatcher has answered, on the main thread.
@@ -13,7 +13,7 @@
 #include "app_window.hpp"
 #include "gtk_host.hpp"
 #include "main_thread.hpp"
-#include "reply_channels.hpp"
+#include "view_direct_channels.hpp"
 #include "sash/bridge/script_reply.hpp"
 #include "web_extension/script_reply_protocol.hpp"
 
@@ -22,7 +22,7 @@ namespace {
 
 GVariant* answer_variant(std::string text) {
   auto* owned = new std::string(std::move(text));
-  return g_variant_new_from_data(G_VARIANT_TYPE(reply_calls::kAnswerType), owned->data(), owned->size(), TRUE,
+  return g_variant_new_from_data(G_VARIANT_TYPE(script_replies::kAnswerType), owned->data(), owned->size(), TRUE,
                                  [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
 }
 
@@ -35,7 +35,7 @@ GVariant* answer_variant(std::string text) {
 struct PendingAnswer {
   GObjectPtr<WebKitUserMessage> message;  // null once answered
   void answer(GVariant* text) {
-    webkit_user_message_send_reply(message.get(), webkit_user_message_new(reply_calls::kCallMessage, text));
+    webkit_user_message_send_reply(message.get(), webkit_user_message_new(script_replies::kCallMessage, text));
     message.reset();
   }
   ~PendingAnswer() {
@@ -51,15 +51,15 @@ std::shared_ptr<PendingAnswer> hold(WebKitUserMessage* message) {
 
 gboolean message_received(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
   auto* self = static_cast<AppWindow*>(data);
-  if (g_strcmp0(webkit_user_message_get_name(message), reply_calls::kOpenChannelMessage) == 0) {
-    self->reply_channels().open(message);
+  if (g_strcmp0(webkit_user_message_get_name(message), script_replies::kOpenChannelMessage) == 0) {
+    self->direct_channels().open(message);
     return TRUE;
   }
-  if (g_strcmp0(webkit_user_message_get_name(message), reply_calls::kCallMessage) != 0) return FALSE;
+  if (g_strcmp0(webkit_user_message_get_name(message), script_replies::kCallMessage) != 0) return FALSE;
   const std::shared_ptr<PendingAnswer> pending = hold(message);
   // Only the extension sends this message: anything unreadable is dropped.
   GVariant* parameters = webkit_user_message_get_parameters(message);
-  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(reply_calls::kCallType))) return TRUE;
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(script_replies::kCallType))) return TRUE;
   const char* address = nullptr;
   GVariant* record_bytes = nullptr;
   GVariant* payload = nullptr;
@@ -89,10 +89,10 @@ gboolean message_received(WebKitWebView*, WebKitUserMessage* message, gpointer d
 void AppWindow::connect_reply_transport() {
   // Messages of the view's own pages only: a popup is a view of its own, and
   // its pages never get the call function.
-  reply_channels_ = std::make_unique<ReplyChannels>(*this);
+  direct_channels_ = std::make_unique<ViewDirectChannels>(*this);
   view_handlers_.push_back(connect(view_, "user-message-received", message_received, this));
 }
 
-ReplyChannels& AppWindow::reply_channels() { return *reply_channels_; }
+ViewDirectChannels& AppWindow::direct_channels() { return *direct_channels_; }
 
 }  // namespace sash::gtk

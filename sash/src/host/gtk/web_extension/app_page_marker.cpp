@@ -39,7 +39,7 @@ void window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   // Only the top document speaks for its view.
   if (webkit_frame_is_main_frame(frame)) {
     sash::gtk::posted_messages::serve_top_document(context, page, frame);
-    if (script_replies) sash::gtk::reply_calls::give_call_function(context, page, frame);
+    if (script_replies) sash::gtk::script_replies::give_call_function(context, page, frame);
   }
   g_object_unref(context);
 }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace sash::gtk::reply_calls {
+namespace sash::gtk::script_replies {
 namespace {
 
 // The answer as the page's value: bytes as an array buffer of the page's own,
@@ -57,4 +57,4 @@ void lose(const PendingCall& call, const std::string& why) {
   hand_over(call, context, kLostAnswer, text.get());
 }
 
-}  // namespace sash::gtk::reply_calls
+}  // namespace sash::gtk::script_replies

@@ -9,7 +9,7 @@
 #include "sash/util/glib_ptr.hpp"
 #include "weak_ref.hpp"
 
-namespace sash::gtk::reply_calls {
+namespace sash::gtk::script_replies {
 
 // A call waiting for its answer: its frame, and the page's function that settles it.
 struct PendingCall {
@@ -31,4 +31,4 @@ void settle(const PendingCall& call, GBytes* answer);
 // Rejects the call, lost on its way, with `why`; dropped as above.
 void lose(const PendingCall& call, const std::string& why);
 
-}  // namespace sash::gtk::reply_calls
+}  // namespace sash::gtk::script_replies

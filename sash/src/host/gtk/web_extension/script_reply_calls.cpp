@@ -3,14 +3,14 @@
 #include <memory>
 #include <string>
 
-#include "page_channel.hpp"
+#include "page_direct_channel.hpp"
 #include "page_context.hpp"
 #include "script_reply_protocol.hpp"
 #include "weak_ref.hpp"
 #include "sash/bridge/names.hpp"
 #include "sash/util/glib_ptr.hpp"
 
-namespace sash::gtk::reply_calls {
+namespace sash::gtk::script_replies {
 namespace {
 
 // What the function holds: its page and frame, weakly, since it may outlive them.
@@ -92,4 +92,4 @@ void give_call_function(JSCContext* context, WebKitWebPage* page, WebKitFrame* f
   open_channel(page);
 }
 
-}  // namespace sash::gtk::reply_calls
+}  // namespace sash::gtk::script_replies

@@ -5,7 +5,7 @@
 // frame's address comes from the frame itself, out of page script's reach.
 #pragma once
 
-namespace sash::gtk::reply_calls {
+namespace sash::gtk::script_replies {
 
 // One call: the frame's address, the record text (UTF-8, as bytes, read in
 // place) and the payload's bytes when the payload is bytes.
@@ -25,4 +25,4 @@ inline constexpr const char* kAnswerType = "ay";
 // request came through: whatever arrives on it is that view's page's.
 inline constexpr const char* kOpenChannelMessage = "sash:open-channel";
 
-}  // namespace sash::gtk::reply_calls
+}  // namespace sash::gtk::script_replies

@@ -31,7 +31,7 @@ namespace sash::gtk {
 
 class FramedSocket;
 
-class ReplyChannel : public std::enable_shared_from_this<ReplyChannel> {
+class DirectChannel : public std::enable_shared_from_this<DirectChannel> {
  public:
   // A call's record text, its bytes (read during the call only), the calling
   // document's address, and the function that takes its answer text: exactly
@@ -42,13 +42,13 @@ class ReplyChannel : public std::enable_shared_from_this<ReplyChannel> {
 
   // Takes `fd`, the connected end of a stream socket, and reads it on the
   // default main context. `name` says whose channel it is in log lines.
-  static std::shared_ptr<ReplyChannel> start(int fd, std::string name, Dispatch dispatch);
-  ~ReplyChannel();
+  static std::shared_ptr<DirectChannel> start(int fd, std::string name, Dispatch dispatch);
+  ~DirectChannel();
 
   bool is_open() const;
 
  private:
-  ReplyChannel(std::string name, Dispatch dispatch);
+  DirectChannel(std::string name, Dispatch dispatch);
   void receive(bridge::Frame frame);
   void answer(std::uint32_t id, std::string text);
 

@@ -15,7 +15,7 @@
 #include "call_settlement.hpp"
 #include "sash/util/glib_ptr.hpp"
 
-namespace sash::gtk::reply_calls {
+namespace sash::gtk::script_replies {
 
 struct OutgoingCall {
   GCharPtr address;                  // the calling document's own
@@ -28,7 +28,5 @@ struct OutgoingCall {
 void open_channel(WebKitWebPage* page);
 // Sends a call the best way the page has.
 void send_call(WebKitWebPage* page, OutgoingCall call);
-// Sends a call as a message to the page's view (script_reply_calls.cpp).
-void send_by_message(WebKitWebPage* page, OutgoingCall call);
 
-}  // namespace sash::gtk::reply_calls
+}  // namespace sash::gtk::script_replies

@@ -1,4 +1,4 @@
-#include "reply_channels.hpp"
+#include "view_direct_channels.hpp"
 
 #include <gio/gunixfdlist.h>
 #include <sys/socket.h>
@@ -11,7 +11,7 @@
 
 #include "app_window.hpp"
 #include "gtk_host.hpp"
-#include "reply_channel.hpp"
+#include "direct_channel.hpp"
 #include "sash/util/glib_ptr.hpp"
 #include "stderr_line.hpp"
 #include "web_extension/script_reply_protocol.hpp"
@@ -26,14 +26,14 @@ constexpr std::size_t kMaxOpenChannels = 16;
 
 }  // namespace
 
-ReplyChannels::ReplyChannels(AppWindow& window) : window_(window) {}
-ReplyChannels::~ReplyChannels() = default;
+ViewDirectChannels::ViewDirectChannels(AppWindow& window) : window_(window) {}
+ViewDirectChannels::~ViewDirectChannels() = default;
 
-void ReplyChannels::open(WebKitUserMessage* request) {
-  std::erase_if(channels_, [](const std::shared_ptr<ReplyChannel>& channel) { return !channel->is_open(); });
+void ViewDirectChannels::open(WebKitUserMessage* request) {
+  std::erase_if(channels_, [](const std::shared_ptr<DirectChannel>& channel) { return !channel->is_open(); });
   const auto refuse = [&](const std::string& why) {
     stderr_line("[sash] a page of window '" + window_.label() + "' sends its calls as messages: " + why);
-    webkit_user_message_send_reply(request, webkit_user_message_new(reply_calls::kOpenChannelMessage, nullptr));
+    webkit_user_message_send_reply(request, webkit_user_message_new(script_replies::kOpenChannelMessage, nullptr));
   };
   if (channels_.size() >= kMaxOpenChannels) return refuse("its view holds too many direct channels");
   int ends[2];
@@ -48,14 +48,14 @@ void ReplyChannels::open(WebKitUserMessage* request) {
     return refuse("cannot hand over a direct channel: " + take_message(error));
   }
   AppWindow& window = window_;
-  channels_.push_back(ReplyChannel::start(
+  channels_.push_back(DirectChannel::start(
       ends[0], "a page of window '" + window_.label() + "'",
       [&window](std::string_view record, std::optional<std::span<const std::uint8_t>> bytes, const Url& page,
                 std::function<void(std::string)> answer) {
         window.host()->services().receive_reply_call(window.source(), record, bytes, page, std::move(answer));
       }));
   webkit_user_message_send_reply(
-      request, webkit_user_message_new_with_fd_list(reply_calls::kOpenChannelMessage, nullptr, far.get()));
+      request, webkit_user_message_new_with_fd_list(script_replies::kOpenChannelMessage, nullptr, far.get()));
 }
 
 }  // namespace sash::gtk

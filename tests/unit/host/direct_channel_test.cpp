@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "host/gtk/reply_channel.hpp"
+#include "host/gtk/direct_channel.hpp"
 #include "sash/bridge/channel_frames.hpp"
 #include "sash/bridge/frame_reader.hpp"
 
@@ -46,13 +46,13 @@ bool pump(Predicate done) {
   return true;
 }
 
-class ReplyChannelTest : public testing::Test {
+class DirectChannelTest : public testing::Test {
  protected:
   void SetUp() override {
     int ends[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends), 0);
     peer_ = ends[1];
-    channel_ = ReplyChannel::start(ends[0], "the test page",
+    channel_ = DirectChannel::start(ends[0], "the test page",
                                    [this](std::string_view record, std::optional<std::span<const std::uint8_t>> bytes,
                                           const Url& page, std::function<void(std::string)> answer) {
                                      std::optional<std::string> copied;
@@ -118,7 +118,7 @@ class ReplyChannelTest : public testing::Test {
   }
 
   int peer_ = -1;
-  std::shared_ptr<ReplyChannel> channel_;
+  std::shared_ptr<DirectChannel> channel_;
   std::function<std::string(const Seen&)> answers_;
   std::vector<Seen> seen_;
   std::vector<std::function<void(std::string)>> held_;
@@ -132,7 +132,7 @@ std::string pattern(std::size_t size) {
   return out;
 }
 
-TEST_F(ReplyChannelTest, LargeBytesGoBothWaysAsTheyAre) {
+TEST_F(DirectChannelTest, LargeBytesGoBothWaysAsTheyAre) {
   answers_ = [](const Seen& seen) { return "b" + *seen.bytes; };
   const std::string bytes = pattern(16 << 20);
   call(3, R"({"cmd":"echo","payload":null})", bytes, "http://app.example.com/p?q=\xc3\xa9");
@@ -146,7 +146,7 @@ TEST_F(ReplyChannelTest, LargeBytesGoBothWaysAsTheyAre) {
   EXPECT_EQ(seen_[0].page, "http://app.example.com/p?q=%C3%A9");
 }
 
-TEST_F(ReplyChannelTest, CallsWrittenInPiecesOrTogetherAreEachAnsweredOnceInOrder) {
+TEST_F(DirectChannelTest, CallsWrittenInPiecesOrTogetherAreEachAnsweredOnceInOrder) {
   answers_ = [](const Seen& seen) { return "j" + seen.record; };
   std::string stream;
   for (std::uint32_t id = 1; id <= 100; ++id)
@@ -162,7 +162,7 @@ TEST_F(ReplyChannelTest, CallsWrittenInPiecesOrTogetherAreEachAnsweredOnceInOrde
   EXPECT_EQ(seen_.size(), 100u);
 }
 
-TEST_F(ReplyChannelTest, ACallTheDispatcherDropsIsAnsweredWithNothing) {
+TEST_F(DirectChannelTest, ACallTheDispatcherDropsIsAnsweredWithNothing) {
   call(9, "{}");
   ASSERT_TRUE(pump([&] { return held_.size() == 1; }));
   held_.clear();
@@ -172,7 +172,7 @@ TEST_F(ReplyChannelTest, ACallTheDispatcherDropsIsAnsweredWithNothing) {
   EXPECT_EQ(answer->answer, "");
 }
 
-TEST_F(ReplyChannelTest, AnAnswerAfterTheOtherEndWentGoesNowhere) {
+TEST_F(DirectChannelTest, AnAnswerAfterTheOtherEndWentGoesNowhere) {
   call(1, "{}");
   ASSERT_TRUE(pump([&] { return held_.size() == 1; }));
   ::close(peer_);
@@ -185,7 +185,7 @@ TEST_F(ReplyChannelTest, AnAnswerAfterTheOtherEndWentGoesNowhere) {
 
 // What is not a call from the extension: the channel is closed with a line,
 // and nothing of it reaches the dispatcher.
-TEST_F(ReplyChannelTest, WhatIsNotACallClosesTheChannelWithALine) {
+TEST_F(DirectChannelTest, WhatIsNotACallClosesTheChannelWithALine) {
   struct Case {
     const char* name;
     std::string stream;
@@ -242,7 +242,7 @@ bool write_all(int fd, std::string_view data) {
 // frame is a gigabyte long and sends more bytes than the child may hold, the
 // other makes a call. A length alone sets nothing aside, the channel that
 // outgrows the memory is closed with a line, and the other goes on.
-TEST(ReplyChannelUnderAMemoryLimit, ClosesOnlyTheChannelThatOutgrowsIt) {
+TEST(DirectChannelUnderAMemoryLimit, ClosesOnlyTheChannelThatOutgrowsIt) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer maps more address space than any limit this test could set";
 #endif
@@ -266,8 +266,8 @@ TEST(ReplyChannelUnderAMemoryLimit, ClosesOnlyTheChannelThatOutgrowsIt) {
       if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
       const auto answer = [](std::string_view record, std::optional<std::span<const std::uint8_t>>, const Url&,
                              std::function<void(std::string)> answer) { answer("j" + std::string(record)); };
-      const auto first = ReplyChannel::start(hostile[0], "the hostile page", answer);
-      const auto second = ReplyChannel::start(good[0], "the good page", answer);
+      const auto first = DirectChannel::start(hostile[0], "the hostile page", answer);
+      const auto second = DirectChannel::start(good[0], "the good page", answer);
       while (second->is_open()) g_main_context_iteration(nullptr, TRUE);
       ::_exit(first->is_open() ? 4 : 0);
     }();

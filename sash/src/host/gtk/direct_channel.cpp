@@ -1,4 +1,4 @@
-#include "reply_channel.hpp"
+#include "direct_channel.hpp"
 
 #include "framed_socket.hpp"
 #include "main_thread.hpp"
@@ -13,7 +13,7 @@ namespace sash::gtk {
 // answered with no answer, so the page never waits for one. Let go on the
 // main thread only, whichever thread lets it go, since the channel lives there.
 struct PendingReply {
-  std::weak_ptr<ReplyChannel> channel;
+  std::weak_ptr<DirectChannel> channel;
   std::uint32_t id;
   bool answered = false;
   void answer(std::string text) {
@@ -27,19 +27,19 @@ struct PendingReply {
 
 namespace {
 
-std::shared_ptr<PendingReply> hold(std::weak_ptr<ReplyChannel> channel, std::uint32_t id) {
+std::shared_ptr<PendingReply> hold(std::weak_ptr<DirectChannel> channel, std::uint32_t id) {
   return std::shared_ptr<PendingReply>(new PendingReply{std::move(channel), id},
                                        [](PendingReply* pending) { run_on_main_thread([pending] { delete pending; }); });
 }
 
 }  // namespace
 
-ReplyChannel::ReplyChannel(std::string name, Dispatch dispatch) : name_(std::move(name)), dispatch_(std::move(dispatch)) {}
-ReplyChannel::~ReplyChannel() = default;
+DirectChannel::DirectChannel(std::string name, Dispatch dispatch) : name_(std::move(name)), dispatch_(std::move(dispatch)) {}
+DirectChannel::~DirectChannel() = default;
 
-std::shared_ptr<ReplyChannel> ReplyChannel::start(int fd, std::string name, Dispatch dispatch) {
-  std::shared_ptr<ReplyChannel> channel(new ReplyChannel(std::move(name), std::move(dispatch)));
-  ReplyChannel* self = channel.get();
+std::shared_ptr<DirectChannel> DirectChannel::start(int fd, std::string name, Dispatch dispatch) {
+  std::shared_ptr<DirectChannel> channel(new DirectChannel(std::move(name), std::move(dispatch)));
+  DirectChannel* self = channel.get();
   self->socket_ = std::make_unique<FramedSocket>(
       fd, bridge::kMaxChannelFrame,
       FramedSocket::Handlers{[self](bridge::Frame frame) { self->receive(std::move(frame)); },
@@ -50,9 +50,9 @@ std::shared_ptr<ReplyChannel> ReplyChannel::start(int fd, std::string name, Disp
   return channel;
 }
 
-bool ReplyChannel::is_open() const { return socket_ && socket_->is_open(); }
+bool DirectChannel::is_open() const { return socket_ && socket_->is_open(); }
 
-void ReplyChannel::receive(bridge::Frame frame) {
+void DirectChannel::receive(bridge::Frame frame) {
   auto call = bridge::read_call_frame(frame.view());
   if (!call) return socket_->close(call.error(), true);
   const std::shared_ptr<PendingReply> pending = hold(weak_from_this(), call->id);
@@ -67,7 +67,7 @@ void ReplyChannel::receive(bridge::Frame frame) {
   });
 }
 
-void ReplyChannel::answer(std::uint32_t id, std::string text) {
+void DirectChannel::answer(std::uint32_t id, std::string text) {
   if (!is_open()) return;  // the page has gone; so has its call
   auto head = bridge::answer_frame_head(id, text.size());
   if (!head) {

@@ -18,14 +18,14 @@
 namespace sash::gtk {
 
 class AppWindow;
-class ReplyChannel;
+class DirectChannel;
 
-class ReplyChannels {
+class ViewDirectChannels {
  public:
-  explicit ReplyChannels(AppWindow& window);
-  ~ReplyChannels();  // closes every channel; answers still to come are dropped
-  ReplyChannels(const ReplyChannels&) = delete;
-  ReplyChannels& operator=(const ReplyChannels&) = delete;
+  explicit ViewDirectChannels(AppWindow& window);
+  ~ViewDirectChannels();  // closes every channel; answers still to come are dropped
+  ViewDirectChannels(const ViewDirectChannels&) = delete;
+  ViewDirectChannels& operator=(const ViewDirectChannels&) = delete;
 
   // Answers a page's request for a channel, with the far end of a new one or
   // with none (the page then sends its calls as messages).
@@ -33,7 +33,7 @@ class ReplyChannels {
 
  private:
   AppWindow& window_;
-  std::vector<std::shared_ptr<ReplyChannel>> channels_;
+  std::vector<std::shared_ptr<DirectChannel>> channels_;
 };
 
 }  // namespace sash::gtk

@@ -1,4 +1,4 @@
-#include "page_channel.hpp"
+#include "page_direct_channel.hpp"
 
 #include <gio/gunixfdlist.h>
 #include <unistd.h>
@@ -9,10 +9,11 @@
 
 #include "framed_socket.hpp"
 #include "sash/bridge/channel_frames.hpp"
+#include "script_reply_calls.hpp"
 #include "script_reply_protocol.hpp"
 #include "stderr_line.hpp"
 
-namespace sash::gtk::reply_calls {
+namespace sash::gtk::script_replies {
 namespace {
 
 constexpr const char* kChannelKey = "sash-reply-channel";
@@ -137,4 +138,4 @@ void send_call(WebKitWebPage* page, OutgoingCall call) {
   send_by_message(page, std::move(call));
 }
 
-}  // namespace sash::gtk::reply_calls
+}  // namespace sash::gtk::script_replies
