@@ -63,10 +63,20 @@ void CommandDispatcher::report_key_mismatch(std::string_view received) const {
   if (errors_) errors_(line);
 }
 
+// The rule that keeps remote pages from native commands, in one place:
+// - A built-in command ("plugin:<area>|<command>") runs only with a grant of
+//   the permission set for the calling window, view and calling context; the
+//   compiled-in capabilities grant them to local pages (the private origin)
+//   alone, so a remote page, the hosted application's included, gets none.
+//   The one exception is the bridge's channel fetch: it hands a page only
+//   data a command already streamed to that same page's channel, so it
+//   reaches nothing the page could not have had from the command itself.
+// - An application command (a bare name) is decided by the application's own
+//   manifest when it has one; without one, local pages and the application's
+//   own origins (the window addresses', plus app.security.commandOrigins) may
+//   call it, and any other page the window happens to show may not.
 bool CommandDispatcher::allowed(std::string_view name, const CallingContext& caller,
                                 const std::vector<Grant>& grants) const {
-  // Without a manifest the application's commands are still not for any page
-  // the window happens to show: only its own pages get them.
   if (name.starts_with(plugin_prefix) || permissions_.has_app_manifest())
     return name == bridge::kChannelFetchCommand || !grants.empty();
   return caller.kind != CallingContext::Kind::remote || app_callers_.allows(caller.address);
