@@ -2,6 +2,14 @@
 // forgotten when the object it is connected to goes first. Every handler
 // whose data is a C++ object is held this way, so no signal can reach an
 // object that is gone, whichever of the two dies first.
+//
+// A window's features live one of two ways:
+// - owned by the AppWindow, holding their handlers here: the window events,
+//   the view signals, both transports and the direct channels;
+// - owned by a widget, deleting themselves from its "destroy" signal, which
+//   comes before the handlers on it could: the find bar, the origin bar (whose
+//   handlers on the view are held here too), the load-failure watch and the
+//   stopped-page notice.
 #pragma once
 
 #include <glib-object.h>
