@@ -1,0 +1,90 @@
+// What a browser decides when a server asks who the user is by certificate:
+// which of the user's certificates (on smartcards and other PKCS#11 tokens,
+// or in files) may be offered, how each is described, which one a site was
+// given for the run, and the words of the questions and of a refusal. The
+// host reads the certificates and shows the questions; it sends a
+// certificate only for the site the user chose it for.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sash {
+
+// One certificate the user holds, as the host read it.
+struct ClientCertificate {
+  enum class Source { token, file };
+  Source source = Source::file;
+  std::string id;                  // how the host finds it again: a PKCS#11 URI, a file's path
+  std::string subject, issuer;     // distinguished names as the certificate spells them
+  std::int64_t not_before = 0, not_after = 0;  // seconds since 1970, UTC
+  bool has_key = false;            // a private key goes with it (on a token, one with the same id)
+  bool authority = false;          // it certifies others: never a person's
+  bool client_auth = true;         // its extended key usage, when it has one, allows client authentication
+  std::string token;               // the token's label, for a token's certificate
+  bool token_locked = false;       // the token's PIN is locked: its keys cannot be used
+  bool needs_password = false;     // a file whose contents are read only with its password
+};
+
+// The certificates worth offering at `now`, tokens first, then by subject.
+// A file that needs its password is offered by its name alone (its contents
+// are read once the user chose it and gave the password).
+std::vector<ClientCertificate> usable_certificates(std::vector<ClientCertificate> all, std::int64_t now);
+
+// How a certificate reads in the list: its name (the subject's common name,
+// or the file's name), and a line with the issuer, validity and where it is.
+struct CertificateLine {
+  std::string name, detail;
+};
+CertificateLine describe(const ClientCertificate& certificate);
+
+// "CN=Ada Lovelace,O=Example" -> "Ada Lovelace"; the whole name when it has no common name.
+std::string common_name(const std::string& distinguished_name);
+
+// The site a choice is kept for: host and port, as the server's address names them.
+std::string certificate_site(const std::string& host, unsigned port);
+
+// Which certificate each site was given, for this run only: nothing is kept
+// on disk, and a certificate goes only to the site it was chosen for.
+class CertificateChoices {
+ public:
+  void choose(const std::string& site, const std::string& certificate_id) { chosen_[site] = certificate_id; }
+  std::optional<std::string> chosen_for(const std::string& site) const;
+  void forget(const std::string& site) { chosen_.erase(site); }
+
+ private:
+  std::map<std::string, std::string> chosen_;
+};
+
+// The question for a token's PIN or a file's password.
+struct SecretQuestion {
+  std::string title, text;
+  std::string warning;  // the last answer was wrong, or few tries are left; empty when neither
+};
+
+// What the token (or the engine, from it) reports about its PIN.
+struct PinState {
+  bool wrong = false;       // the last PIN given was refused
+  bool few_tries = false;   // CKF_USER_PIN_COUNT_LOW
+  bool final_try = false;   // CKF_USER_PIN_FINAL_TRY
+};
+SecretQuestion pin_question(const std::string& token, const std::string& host, PinState state);
+SecretQuestion password_question(const std::string& file_name, const std::string& host, bool wrong);
+
+// The words of the certificate question.
+struct ChoiceWords {
+  std::string title, text;
+};
+ChoiceWords choice_words(const std::string& host, bool any_usable, const std::string& folder);
+
+// The page shown when a server that requires a certificate got none, or refused the one it got.
+struct RefusalWords {
+  std::string heading;
+  std::vector<std::string> paragraphs;
+};
+RefusalWords certificate_refusal_words(const std::string& host, bool one_was_sent);
+
+}  // namespace sash

@@ -1,0 +1,110 @@
+// Which of the user's certificates a server's question is answered with, and in which words.
+#include <gtest/gtest.h>
+
+#include "sash/browser/client_certificates.hpp"
+
+namespace {
+
+using sash::ClientCertificate;
+
+constexpr std::int64_t kNow = 1'800'000'000, kDay = 86'400;
+
+ClientCertificate person(std::string id, std::string subject) {
+  ClientCertificate c;
+  c.id = std::move(id);
+  c.subject = std::move(subject);
+  c.issuer = "CN=Staff CA,O=Example";
+  c.not_before = kNow - kDay;
+  c.not_after = kNow + kDay;
+  c.has_key = true;
+  return c;
+}
+
+TEST(ClientCertificates, OnlyAPersonsCertificateWithItsKeyWithinItsValidityIsOffered) {
+  struct Case {
+    const char* what;
+    void (*change)(ClientCertificate&);
+    bool offered;
+  };
+  const Case cases[] = {
+      {"a person's, with its key", [](ClientCertificate&) {}, true},
+      {"without a key", [](ClientCertificate& c) { c.has_key = false; }, false},
+      {"an authority's", [](ClientCertificate& c) { c.authority = true; }, false},
+      {"for servers only", [](ClientCertificate& c) { c.client_auth = false; }, false},
+      {"expired", [](ClientCertificate& c) { c.not_after = kNow - 1; }, false},
+      {"not yet valid", [](ClientCertificate& c) { c.not_before = kNow + 1; }, false},
+      {"on a locked token", [](ClientCertificate& c) { c.token_locked = true; }, false},
+      {"a file that needs its password", [](ClientCertificate& c) { c = {}; c.id = "/c/ada.p12"; c.needs_password = true; }, true},
+  };
+  for (const auto& test : cases) {
+    auto c = person("/c/ada.pem", "CN=Ada");
+    test.change(c);
+    EXPECT_EQ(sash::usable_certificates({c}, kNow).size(), test.offered ? 1u : 0u) << test.what;
+  }
+}
+
+TEST(ClientCertificates, TokensComeFirstThenByName) {
+  auto file_b = person("/c/b.pem", "CN=Bea"), file_a = person("/c/a.pem", "CN=Abe");
+  auto token = person("pkcs11:id=%01", "CN=Zoe");
+  token.source = ClientCertificate::Source::token;
+  token.token = "Zoe's card";
+  std::vector<std::string> order;
+  for (const auto& c : sash::usable_certificates({file_b, token, file_a}, kNow)) order.push_back(c.id);
+  EXPECT_EQ(order, (std::vector<std::string>{"pkcs11:id=%01", "/c/a.pem", "/c/b.pem"}));
+}
+
+TEST(ClientCertificates, ALineNamesTheSubjectIssuerValidityAndWhereItIs) {
+  EXPECT_EQ(sash::common_name("CN=Ada\\, Countess,O=Example"), "Ada, Countess");
+  EXPECT_EQ(sash::common_name("O=Example,OU=Staff"), "O=Example,OU=Staff");
+  auto c = person("pkcs11:id=%01", "O=Example,CN=Ada Lovelace");
+  c.source = ClientCertificate::Source::token;
+  c.token = "Ada's card";
+  c.not_before = 1'798'761'600;  // 2027-01-01
+  c.not_after = 1'830'297'600;   // 2028-01-01
+  const auto line = sash::describe(c);
+  EXPECT_EQ(line.name, "Ada Lovelace");
+  EXPECT_EQ(line.detail,
+            "Issued by Staff CA, valid from 1 January 2027 to 1 January 2028, on the token \u201cAda's card\u201d "
+            "(O=Example,CN=Ada Lovelace)");
+  ClientCertificate locked_file;
+  locked_file.id = "/home/ada/.config/app/client-certificates/ada.p12";
+  locked_file.needs_password = true;
+  EXPECT_EQ(sash::describe(locked_file).name, "ada.p12");
+}
+
+TEST(ClientCertificates, AChoiceIsKeptForItsSiteAloneUntilForgotten) {
+  sash::CertificateChoices choices;
+  const auto site = sash::certificate_site("app.example.com", 443);
+  EXPECT_EQ(site, "app.example.com:443");
+  choices.choose(site, "/c/ada.pem");
+  EXPECT_EQ(choices.chosen_for(site), "/c/ada.pem");
+  EXPECT_EQ(choices.chosen_for(sash::certificate_site("app.example.com", 8443)), std::nullopt);
+  EXPECT_EQ(choices.chosen_for(sash::certificate_site("other.example.com", 443)), std::nullopt);
+  choices.forget(site);
+  EXPECT_EQ(choices.chosen_for(site), std::nullopt);
+}
+
+TEST(ClientCertificates, APinQuestionNamesTheTokenAndSaysWhatTheTokenReports) {
+  struct Case {
+    sash::PinState state;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{.wrong = true}, "The PIN was wrong. Try again."},
+      {{.wrong = true, .few_tries = true},
+       "The PIN was wrong. Try again. Only a few tries are left before the token locks."},
+      {{.wrong = true, .few_tries = true, .final_try = true},
+       "The PIN was wrong. Try again. This is the last try: a wrong PIN locks the token."},
+      {{.final_try = true}, "This is the last try: a wrong PIN locks the token."},
+  };
+  for (const auto& test : cases) {
+    const auto question = sash::pin_question("Ada's card", "app.example.com", test.state);
+    EXPECT_EQ(question.title, "PIN for Ada's card");
+    EXPECT_EQ(question.text, "Enter the PIN of the token \u201cAda's card\u201d to identify yourself to app.example.com.");
+    EXPECT_EQ(question.warning, test.warning);
+  }
+  EXPECT_EQ(sash::password_question("ada.p12", "app.example.com", true).warning, "The password was wrong. Try again.");
+}
+
+}  // namespace
