@@ -24,13 +24,15 @@ bool offered(const ClientCertificate& c, std::int64_t now) {
 
 }  // namespace
 
-std::vector<ClientCertificate> usable_certificates(std::vector<ClientCertificate> all, std::int64_t now) {
-  std::erase_if(all, [now](const ClientCertificate& c) { return !offered(c, now); });
-  std::stable_sort(all.begin(), all.end(), [](const ClientCertificate& a, const ClientCertificate& b) {
-    return std::tuple(a.source != ClientCertificate::Source::token, describe(a).name, a.id) <
-           std::tuple(b.source != ClientCertificate::Source::token, describe(b).name, b.id);
-  });
-  return all;
+std::vector<std::size_t> usable_certificates(const std::vector<ClientCertificate>& all, std::int64_t now) {
+  std::vector<std::size_t> places;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (offered(all[i], now)) places.push_back(i);
+  auto key = [&all](std::size_t i) {
+    return std::tuple(all[i].source != ClientCertificate::Source::token, describe(all[i]).name, all[i].id);
+  };
+  std::stable_sort(places.begin(), places.end(), [&key](std::size_t a, std::size_t b) { return key(a) < key(b); });
+  return places;
 }
 
 std::string common_name(const std::string& distinguished_name) {
@@ -65,10 +67,31 @@ CertificateLine describe(const ClientCertificate& c) {
 
 std::string certificate_site(const std::string& host, unsigned port) { return host + ":" + std::to_string(port); }
 
+void CertificateChoices::choose(const std::string& site, const std::string& certificate_id) {
+  chosen_[site] = certificate_id;
+}
+
+void CertificateChoices::refuse(const std::string& site) { chosen_[site] = std::nullopt; }
+
 std::optional<std::string> CertificateChoices::chosen_for(const std::string& site) const {
   auto found = chosen_.find(site);
   if (found == chosen_.end()) return std::nullopt;
   return found->second;
+}
+
+CertificateChoices::Answer CertificateChoices::answer_for(const std::string& site) const {
+  auto found = chosen_.find(site);
+  if (found == chosen_.end()) return Answer::never_asked;
+  return found->second ? Answer::given : Answer::none_given;
+}
+
+std::string token_name(const std::string& description) {
+  std::string name = description.substr(0, description.find(" (pkcs11:"));
+  const auto first = name.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  name.erase(0, first);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
 }
 
 SecretQuestion pin_question(const std::string& token, const std::string& host, PinState state) {

@@ -48,9 +48,7 @@ TEST(ClientCertificates, TokensComeFirstThenByName) {
   auto token = person("pkcs11:id=%01", "CN=Zoe");
   token.source = ClientCertificate::Source::token;
   token.token = "Zoe's card";
-  std::vector<std::string> order;
-  for (const auto& c : sash::usable_certificates({file_b, token, file_a}, kNow)) order.push_back(c.id);
-  EXPECT_EQ(order, (std::vector<std::string>{"pkcs11:id=%01", "/c/a.pem", "/c/b.pem"}));
+  EXPECT_EQ(sash::usable_certificates({file_b, token, file_a}, kNow), (std::vector<std::size_t>{1, 2, 0}));
 }
 
 TEST(ClientCertificates, ALineNamesTheSubjectIssuerValidityAndWhereItIs) {
@@ -72,16 +70,23 @@ TEST(ClientCertificates, ALineNamesTheSubjectIssuerValidityAndWhereItIs) {
   EXPECT_EQ(sash::describe(locked_file).name, "ada.p12");
 }
 
-TEST(ClientCertificates, AChoiceIsKeptForItsSiteAloneUntilForgotten) {
+TEST(ClientCertificates, AChoiceIsKeptForItsSiteAloneARefusalIsAskedAgain) {
+  using Answer = sash::CertificateChoices::Answer;
   sash::CertificateChoices choices;
-  const auto site = sash::certificate_site("app.example.com", 443);
+  const auto site = sash::certificate_site("app.example.com", 443), other_port = sash::certificate_site("app.example.com", 8443);
   EXPECT_EQ(site, "app.example.com:443");
+  EXPECT_EQ(choices.answer_for(site), Answer::never_asked);
   choices.choose(site, "/c/ada.pem");
   EXPECT_EQ(choices.chosen_for(site), "/c/ada.pem");
-  EXPECT_EQ(choices.chosen_for(sash::certificate_site("app.example.com", 8443)), std::nullopt);
+  EXPECT_EQ(choices.answer_for(site), Answer::given);
+  EXPECT_EQ(choices.chosen_for(other_port), std::nullopt);
   EXPECT_EQ(choices.chosen_for(sash::certificate_site("other.example.com", 443)), std::nullopt);
+  choices.refuse(other_port);
+  EXPECT_EQ(choices.answer_for(other_port), Answer::none_given);
+  EXPECT_EQ(choices.chosen_for(other_port), std::nullopt) << "a refusal is no answer to give again";
   choices.forget(site);
   EXPECT_EQ(choices.chosen_for(site), std::nullopt);
+  EXPECT_EQ(choices.answer_for(site), Answer::never_asked);
 }
 
 TEST(ClientCertificates, APinQuestionNamesTheTokenAndSaysWhatTheTokenReports) {
@@ -104,6 +109,8 @@ TEST(ClientCertificates, APinQuestionNamesTheTokenAndSaysWhatTheTokenReports) {
     EXPECT_EQ(question.text, "Enter the PIN of the token \u201cAda's card\u201d to identify yourself to app.example.com.");
     EXPECT_EQ(question.warning, test.warning);
   }
+  EXPECT_EQ(sash::token_name(" Ada's card (pkcs11:model=SoftHSM%20v2;token=Ada's%20card)"), "Ada's card");
+  EXPECT_EQ(sash::token_name("Ada's card"), "Ada's card");
   EXPECT_EQ(sash::password_question("ada.p12", "app.example.com", true).warning, "The password was wrong. Try again.");
 }
 

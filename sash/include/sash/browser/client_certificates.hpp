@@ -29,10 +29,10 @@ struct ClientCertificate {
   bool needs_password = false;     // a file whose contents are read only with its password
 };
 
-// The certificates worth offering at `now`, tokens first, then by subject.
-// A file that needs its password is offered by its name alone (its contents
-// are read once the user chose it and gave the password).
-std::vector<ClientCertificate> usable_certificates(std::vector<ClientCertificate> all, std::int64_t now);
+// The places in `all` of the certificates worth offering at `now`, tokens
+// first, then by name. A file that needs its password is offered by its name
+// alone (its contents are read once the user chose it and gave the password).
+std::vector<std::size_t> usable_certificates(const std::vector<ClientCertificate>& all, std::int64_t now);
 
 // How a certificate reads in the list: its name (the subject's common name,
 // or the file's name), and a line with the issuer, validity and where it is.
@@ -42,21 +42,29 @@ struct CertificateLine {
 CertificateLine describe(const ClientCertificate& certificate);
 
 // "CN=Ada Lovelace,O=Example" -> "Ada Lovelace"; the whole name when it has no common name.
+// The token's name in the engine's PIN question, " Ada's card (pkcs11:...)" -> "Ada's card".
+std::string token_name(const std::string& description);
 std::string common_name(const std::string& distinguished_name);
 
 // The site a choice is kept for: host and port, as the server's address names them.
 std::string certificate_site(const std::string& host, unsigned port);
 
-// Which certificate each site was given, for this run only: nothing is kept
-// on disk, and a certificate goes only to the site it was chosen for.
+// What the user answered each site that asked, for this run only: nothing
+// is kept on disk, and a certificate goes only to the site it was chosen
+// for. A refusal is not kept as an answer: the site's next question is asked.
 class CertificateChoices {
  public:
-  void choose(const std::string& site, const std::string& certificate_id) { chosen_[site] = certificate_id; }
+  enum class Answer { never_asked, none_given, given };
+  void choose(const std::string& site, const std::string& certificate_id);
+  void refuse(const std::string& site);
+  // The certificate to give the site again without asking.
   std::optional<std::string> chosen_for(const std::string& site) const;
+  Answer answer_for(const std::string& site) const;
+  // The server refused what it was given: its next question is asked again.
   void forget(const std::string& site) { chosen_.erase(site); }
 
  private:
-  std::map<std::string, std::string> chosen_;
+  std::map<std::string, std::optional<std::string>> chosen_;  // nothing: refused
 };
 
 // The question for a token's PIN or a file's password.
@@ -80,7 +88,8 @@ struct ChoiceWords {
 };
 ChoiceWords choice_words(const std::string& host, bool any_usable, const std::string& folder);
 
-// The page shown when a server that requires a certificate got none, or refused the one it got.
+// The page shown when a server that asked for a certificate ended the
+// connection: it got none (`one_was_sent` false), or refused the one it got.
 struct RefusalWords {
   std::string heading;
   std::vector<std::string> paragraphs;
