@@ -85,6 +85,26 @@ CertificateChoices::Answer CertificateChoices::answer_for(const std::string& sit
   return found->second ? Answer::given : Answer::none_given;
 }
 
+void CertificateChoices::forget(const std::string& site) {
+  chosen_.erase(site);
+  std::erase_if(pins_, [&site](const auto& kept) { return kept.first.first == site; });
+}
+
+void CertificateChoices::keep_pin(const std::string& site, const std::string& token, const std::string& pin) {
+  pins_[{site, token}] = pin;
+}
+
+std::optional<std::string> CertificateChoices::pin_for(const std::string& site, const std::string& token,
+                                                       PinState state) {
+  auto kept = pins_.find({site, token});
+  if (kept == pins_.end()) return std::nullopt;
+  if (state.wrong || state.few_tries || state.final_try) {
+    pins_.erase(kept);
+    return std::nullopt;
+  }
+  return kept->second;
+}
+
 std::string token_name(const std::string& description) {
   std::string name = description.substr(0, description.find(" (pkcs11:"));
   const auto first = name.find_first_not_of(' ');

@@ -89,6 +89,25 @@ TEST(ClientCertificates, AChoiceIsKeptForItsSiteAloneARefusalIsAskedAgain) {
   EXPECT_EQ(choices.answer_for(site), Answer::never_asked);
 }
 
+TEST(ClientCertificates, APinIsGivenAgainOnlyToItsSiteAndTokenAndNeverAfterTheTokenReportsTrouble) {
+  const auto site = sash::certificate_site("app.example.com", 443);
+  sash::CertificateChoices choices;
+  choices.keep_pin(site, "Ada's card", "2718");
+  EXPECT_EQ(choices.pin_for(site, "Ada's card", {}), "2718");
+  EXPECT_EQ(choices.pin_for(site, "Ada's card", {}), "2718") << "for each new connection";
+  EXPECT_EQ(choices.pin_for(sash::certificate_site("other.example.com", 443), "Ada's card", {}), std::nullopt);
+  EXPECT_EQ(choices.pin_for(site, "Bea's card", {}), std::nullopt);
+  for (const sash::PinState trouble : {sash::PinState{.wrong = true}, sash::PinState{.few_tries = true},
+                                       sash::PinState{.final_try = true}}) {
+    choices.keep_pin(site, "Ada's card", "2718");
+    EXPECT_EQ(choices.pin_for(site, "Ada's card", trouble), std::nullopt);
+    EXPECT_EQ(choices.pin_for(site, "Ada's card", {}), std::nullopt) << "forgotten, not only held back";
+  }
+  choices.keep_pin(site, "Ada's card", "2718");
+  choices.forget(site);
+  EXPECT_EQ(choices.pin_for(site, "Ada's card", {}), std::nullopt);
+}
+
 TEST(ClientCertificates, APinQuestionNamesTheTokenAndSaysWhatTheTokenReports) {
   struct Case {
     sash::PinState state;

@@ -49,6 +49,12 @@ std::string common_name(const std::string& distinguished_name);
 // The site a choice is kept for: host and port, as the server's address names them.
 std::string certificate_site(const std::string& host, unsigned port);
 
+// What the token (or the engine, from it) reports about its PIN.
+struct PinState {
+  bool wrong = false;       // the last PIN given was refused
+  bool few_tries = false;   // CKF_USER_PIN_COUNT_LOW
+  bool final_try = false;   // CKF_USER_PIN_FINAL_TRY
+};
 // What the user answered each site that asked, for this run only: nothing
 // is kept on disk, and a certificate goes only to the site it was chosen
 // for. A refusal is not kept as an answer: the site's next question is asked.
@@ -61,10 +67,18 @@ class CertificateChoices {
   std::optional<std::string> chosen_for(const std::string& site) const;
   Answer answer_for(const std::string& site) const;
   // The server refused what it was given: its next question is asked again.
-  void forget(const std::string& site) { chosen_.erase(site); }
+  void forget(const std::string& site);
+
+  // The engine asks a token's PIN again for each new connection to the site.
+  // The PIN the user gave is given again for that site and token alone, for
+  // the run, and only while the token reports nothing wrong: a PIN refused,
+  // or a token down to its last tries, is the user's to answer.
+  void keep_pin(const std::string& site, const std::string& token, const std::string& pin);
+  std::optional<std::string> pin_for(const std::string& site, const std::string& token, PinState state);
 
  private:
   std::map<std::string, std::optional<std::string>> chosen_;  // nothing: refused
+  std::map<std::pair<std::string, std::string>, std::string> pins_;  // (site, token) -> PIN
 };
 
 // The question for a token's PIN or a file's password.
@@ -73,12 +87,6 @@ struct SecretQuestion {
   std::string warning;  // the last answer was wrong, or few tries are left; empty when neither
 };
 
-// What the token (or the engine, from it) reports about its PIN.
-struct PinState {
-  bool wrong = false;       // the last PIN given was refused
-  bool few_tries = false;   // CKF_USER_PIN_COUNT_LOW
-  bool final_try = false;   // CKF_USER_PIN_FINAL_TRY
-};
 SecretQuestion pin_question(const std::string& token, const std::string& host, PinState state);
 SecretQuestion password_question(const std::string& file_name, const std::string& host, bool wrong);
 

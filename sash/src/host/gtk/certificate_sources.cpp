@@ -186,11 +186,25 @@ std::filesystem::path certificate_folder(const std::string& identifier) {
   return std::filesystem::path(g_get_user_config_dir()) / identifier / "client-certificates";
 }
 
-std::vector<HeldCertificate> read_certificates(const std::filesystem::path& folder) {
-  std::vector<HeldCertificate> all;
-  read_tokens(all);
-  read_files(folder, all);
-  return all;
+void read_certificates(const std::filesystem::path& folder, std::function<void(std::vector<HeldCertificate>)> done) {
+  struct Reading {
+    std::filesystem::path folder;
+    std::function<void(std::vector<HeldCertificate>)> done;
+    std::vector<HeldCertificate> found;
+  };
+  auto* reading = new Reading{folder, std::move(done), {}};
+  GTask* task = g_task_new(nullptr, nullptr, +[](GObject*, GAsyncResult* result, gpointer) {
+    auto* r = static_cast<Reading*>(g_task_get_task_data(G_TASK(result)));
+    r->done(std::move(r->found));
+  }, nullptr);
+  g_task_set_task_data(task, reading, +[](gpointer r) { delete static_cast<Reading*>(r); });
+  g_task_run_in_thread(task, +[](GTask* t, gpointer, gpointer data, GCancellable*) {
+    auto* r = static_cast<Reading*>(data);
+    read_tokens(r->found);
+    read_files(r->folder, r->found);
+    g_task_return_boolean(t, TRUE);
+  });
+  g_object_unref(task);
 }
 
 Result<GObjectPtr<GTlsCertificate>> load_certificate(const HeldCertificate& held, const char* password,

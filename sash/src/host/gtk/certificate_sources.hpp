@@ -7,6 +7,7 @@
 #include <gio/gio.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,10 @@ struct HeldCertificate {
 // The user's folder of certificate files: the configuration folder's <identifier>/client-certificates.
 std::filesystem::path certificate_folder(const std::string& identifier);
 
-// Every certificate on a present token and in `folder`, usable or not.
-std::vector<HeldCertificate> read_certificates(const std::filesystem::path& folder);
+// Every certificate on a present token and in `folder`, usable or not, read
+// on a worker thread (a card reader may take its time) and handed to `done`
+// on the main thread.
+void read_certificates(const std::filesystem::path& folder, std::function<void(std::vector<HeldCertificate>)> done);
 
 // The certificate with its key (or the key's address on its token), as the
 // engine sends it. A file that needs its password is opened with `password`;

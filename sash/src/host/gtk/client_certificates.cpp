@@ -33,7 +33,8 @@ struct CertificateQuestion {
   CertificateMemory* memory;
   std::string host, site;
   std::vector<HeldCertificate> offered;
-  GtkWindow* parent;
+  GObjectPtr<WebKitWebView> view;  // the dialogs go over its window, whichever it is in by then
+  GtkWindow* parent_window() const { return window_of(view.get()); }
 };
 
 void give_certificate(CertificateQuestion& q, GTlsCertificate* certificate, const std::string& id) {
@@ -59,7 +60,7 @@ void refuse_request(CertificateQuestion& q, const std::string& what) {
 
 void ask_file_password(std::shared_ptr<CertificateQuestion> q, HeldCertificate held, bool wrong) {
   const std::string file = std::filesystem::path(held.facts.id).filename().string();
-  ask_secret(q->parent, password_question(file, q->host, wrong), "Password",
+  ask_secret(q->parent_window(), password_question(file, q->host, wrong), "Password",
              [q, held](const std::string* password) {
                if (!password) return refuse_request(*q, "no certificate given to " + q->site);
                bool wrong_password = false;
@@ -86,20 +87,27 @@ void ask_which_certificate(WebKitWebView* view, WebKitAuthenticationRequest* req
   q->memory = &memory;
   q->host = webkit_authentication_request_get_host(request);
   q->site = certificate_site(q->host, webkit_authentication_request_get_port(request));
-  q->parent = window_of(view);
   if (auto id = memory.choices.chosen_for(q->site); id && memory.opened.count(*id)) {
     give_certificate(*q, memory.opened[*id].get(), *id);
     return;
   }
-  auto all = read_certificates(memory.folder);
-  std::vector<ClientCertificate> facts;
-  for (const auto& held : all) facts.push_back(held.facts);
-  for (std::size_t place : usable_certificates(facts, std::time(nullptr))) q->offered.push_back(std::move(all[place]));
-  std::vector<CertificateLine> lines;
-  for (const auto& held : q->offered) lines.push_back(describe(held.facts));
-  stderr_line("[sash] " + q->site + " asks for a certificate; " + std::to_string(lines.size()) + " offered");
-  ask_certificate(q->parent, choice_words(q->host, !lines.empty(), memory.folder.string()), lines,
-                  [q](int index) { certificate_chosen(q, index); });
+  q->view = retain(view);
+  read_certificates(memory.folder, [q](std::vector<HeldCertificate> all) {
+    std::vector<ClientCertificate> facts;
+    for (const auto& held : all) facts.push_back(held.facts);
+    for (std::size_t place : usable_certificates(facts, std::time(nullptr))) q->offered.push_back(std::move(all[place]));
+    std::vector<CertificateLine> lines;
+    for (const auto& held : q->offered) lines.push_back(describe(held.facts));
+    stderr_line("[sash] " + q->site + " asks for a certificate; " + std::to_string(lines.size()) + " offered");
+    ask_certificate(q->parent_window(), choice_words(q->host, !lines.empty(), q->memory->folder.string()), lines,
+                    [q](int index) { certificate_chosen(q, index); });
+  });
+}
+
+void answer_pin(WebKitAuthenticationRequest* request, const std::string& pin) {
+  WebKitCredential* credential = webkit_credential_new_for_certificate_pin(pin.c_str(), WEBKIT_CREDENTIAL_PERSISTENCE_NONE);
+  webkit_authentication_request_authenticate(request, credential);
+  webkit_credential_free(credential);
 }
 
 // A PIN refused leaves the engine no certificate to fall back on: the load
@@ -113,20 +121,23 @@ void ask_token_pin(WebKitWebView* view, WebKitAuthenticationRequest* request, Ce
   const std::string site = certificate_site(host, webkit_authentication_request_get_port(request));
   const PinState state{(flags & G_TLS_PASSWORD_RETRY) != 0, (flags & G_TLS_PASSWORD_MANY_TRIES) != 0,
                        (flags & G_TLS_PASSWORD_FINAL_TRY) != 0};
+  if (auto pin = memory.choices.pin_for(site, token, state)) {
+    answer_pin(request, *pin);
+    stderr_line("[sash] gave " + site + " the PIN of " + token + " again");
+    return;
+  }
   stderr_line("[sash] " + site + " needs the PIN of " + token + (state.wrong ? " (the last one was wrong)" : ""));
   auto held = std::shared_ptr<WebKitAuthenticationRequest>(retain(request).release(), g_object_unref);
   ask_secret(window_of(view), pin_question(token, host, state), "PIN",
-             [held, &memory, site](const std::string* pin) {
+             [held, &memory, site, token](const std::string* pin) {
                if (!pin) {
                  memory.choices.refuse(site);
                  webkit_authentication_request_cancel(held.get());
                  stderr_line("[sash] no PIN given for " + site);
                  return;
                }
-               WebKitCredential* credential =
-                   webkit_credential_new_for_certificate_pin(pin->c_str(), WEBKIT_CREDENTIAL_PERSISTENCE_NONE);
-               webkit_authentication_request_authenticate(held.get(), credential);
-               webkit_credential_free(credential);
+               memory.choices.keep_pin(site, token, *pin);
+               answer_pin(held.get(), *pin);
              });
 }
 
