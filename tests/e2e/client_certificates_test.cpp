@@ -41,17 +41,21 @@ int lines_with(const std::string& text, const std::string& part) {
 }
 
 // The company's authority, a server that requires a certificate from it, and
-// the user: Ada's key on a smartcard, Bea's in a PKCS#12 file with a password.
+// the user: Ada's key on a smartcard, Bea's in a PKCS#12 file with a password,
+// and Cy's from another authority in a PEM file.
 class Company {
  public:
   Company() {
     const auto& d = folder_.path();
-    run({OPENSSL_PATH, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days",
-         "2", "-subj", "/O=Example/CN=Example Staff CA", "-keyout", (d / "ca.key").string(), "-out",
-         (d / "ca.pem").string()});
+    for (const auto& [ca, subject] : {std::pair{"ca", "/O=Example/CN=Example Staff CA"},
+                                      std::pair{"other-ca", "/O=Elsewhere/CN=Elsewhere CA"}})
+      run({OPENSSL_PATH, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+           "-days", "2", "-subj", subject, "-keyout", (d / (std::string(ca) + ".key")).string(), "-out",
+           (d / (std::string(ca) + ".pem")).string()});
     server_pem_ = make_self_signed_certificate(folder_);
-    issue("ada", "/O=Example/CN=Ada Lovelace");
-    issue("bea", "/O=Example/CN=Bea Fil");
+    issue("ada", "/O=Example/CN=Ada Lovelace", "ca");
+    issue("bea", "/O=Example/CN=Bea Fil", "ca");
+    issue("cy", "/O=Elsewhere/CN=Cy Elsewhere", "other-ca");
 
     // The token, and p11-kit told of it in the user's own configuration.
     std::filesystem::create_directories(d / "tokens");
@@ -74,12 +78,13 @@ class Company {
     std::filesystem::create_directories(files);
     run({OPENSSL_PATH, "pkcs12", "-export", "-in", (d / "bea.pem").string(), "-inkey", (d / "bea.key").string(),
          "-passout", std::string("pass:") + kPassword, "-out", (files / "bea.p12").string()});
+    std::ofstream(files / "cy.pem") << read_file(d / "cy.pem") << read_file(d / "cy.key");
 
     // It reports the subject of each certificate it accepts ("depth=0 O = ..., CN = ..."), and makes
     // every connection a full handshake that asks for one (no session resumed).
     server_ = std::make_unique<Process>(std::vector<std::string>{
         OPENSSL_PATH, "s_server", "-accept", "127.0.0.1:0", "-cert", server_pem_.string(), "-Verify", "1", "-CAfile",
-        (d / "ca.pem").string(), "-no_ticket", "-no_cache", "-www"});
+        (d / "ca.pem").string(), "-verify_return_error", "-no_ticket", "-no_cache", "-www"});
     std::smatch port;
     const std::regex accept("ACCEPT 127\\.0\\.0\\.1:([0-9]+)");
     if (!eventually([&] {
@@ -109,13 +114,13 @@ class Company {
   std::string said() const { return server_->stdout_text() + server_->stderr_text(); }
 
  private:
-  void issue(const std::string& name, const std::string& subject) {
+  void issue(const std::string& name, const std::string& subject, const std::string& ca) {
     const auto& d = folder_.path();
     run({OPENSSL_PATH, "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-subj", subject,
          "-keyout", (d / (name + ".key")).string(), "-out", (d / (name + ".csr")).string()});
     std::ofstream(d / "client.ext") << "extendedKeyUsage=clientAuth\n";
-    run({OPENSSL_PATH, "x509", "-req", "-in", (d / (name + ".csr")).string(), "-CA", (d / "ca.pem").string(), "-CAkey",
-         (d / "ca.key").string(), "-days", "2", "-extfile", (d / "client.ext").string(), "-out",
+    run({OPENSSL_PATH, "x509", "-req", "-in", (d / (name + ".csr")).string(), "-CA", (d / (ca + ".pem")).string(), "-CAkey",
+         (d / (ca + ".key")).string(), "-days", "2", "-extfile", (d / "client.ext").string(), "-out",
          (d / (name + ".pem")).string()});
   }
 
@@ -142,6 +147,7 @@ TEST(ClientCertificates, TheSmartcardsCertificateIsGivenWithItsPinAndAWrongPinIs
   // Both of the user's certificates, with whom they name, their issuer and validity, and where each is.
   ASSERT_TRUE(eventually([&] { return tree.shows("radio button", "Ada Lovelace"); }, 60s)) << shell->stderr_text();
   EXPECT_TRUE(tree.shows("radio button", "bea.p12"));
+  EXPECT_TRUE(tree.shows("radio button", "Cy Elsewhere"));
   EXPECT_TRUE(shows_text_starting(tree, "127.0.0.1 asks for a certificate to identify you."));
   EXPECT_TRUE(shows_text_starting(tree, "Issued by Example Staff CA, valid from "));
   EXPECT_TRUE(tree.shows("label", "A certificate file protected by a password"));
@@ -219,6 +225,29 @@ TEST(ClientCertificates, CancelShowsTheServersRefusalUntilTheUserTriesAgainThenA
   ASSERT_TRUE(tree.press("OK"));
   EXPECT_TRUE(company.saw("O = Example, CN = Bea Fil")) << company.said() << shell->stderr_text();
   EXPECT_EQ(company.said().find("Ada Lovelace"), std::string::npos);
+}
+
+TEST(ClientCertificates, ACertificateTheServerRefusesIsSaidSoAndTheNextTryAsksAgain) {
+  Company company;
+  Display display;
+  SessionBus bus;
+  AccessibilityBus accessibility(bus);
+  auto shell = start_shell(&display, company.shell_options(bus));
+  const AccessibleTree tree(bus, shell->pid());
+
+  ASSERT_TRUE(eventually([&] { return tree.shows("radio button", "Cy Elsewhere"); }, 60s)) << shell->stderr_text();
+  ASSERT_TRUE(tree.press("Cy Elsewhere"));
+  ASSERT_TRUE(tree.press("Use Certificate"));
+  ASSERT_TRUE(eventually([&] { return tree.shows("label", "The server refused your certificate"); }, 60s))
+      << shell->stderr_text() << company.said();
+  EXPECT_TRUE(tree.shows("label", "127.0.0.1 did not accept the certificate you chose."));
+  EXPECT_NE(company.said().find("unable to get local issuer certificate"), std::string::npos) << company.said();
+  // Not given again by itself: trying again asks which one.
+  ASSERT_TRUE(tree.press("Try Again"));
+  ASSERT_TRUE(eventually([&] { return lines_with(shell->stderr_text(), "asks for a certificate") == 2; }, 60s))
+      << shell->stderr_text();
+  EXPECT_TRUE(eventually([&] { return tree.shows("radio button", "Cy Elsewhere"); }, 60s));
+  EXPECT_EQ(lines_with(shell->stderr_text(), "gave the certificate"), 1) << shell->stderr_text();
 }
 
 }  // namespace
