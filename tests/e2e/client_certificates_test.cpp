@@ -136,13 +136,22 @@ bool shows_text_starting(const AccessibleTree& tree, const std::string& start) {
   return false;
 }
 
-TEST(ClientCertificates, TheSmartcardsCertificateIsGivenWithItsPinAndAWrongPinIsAskedAgain) {
+// The program on the company's server, with the test's own desktop and accessibility bus.
+struct Running {
+  explicit Running(bool window_manager = false)
+      : display(window_manager), accessibility(bus), shell(start_shell(&display, company.shell_options(bus))),
+        tree(bus, shell->pid()) {}
   Company company;
-  Display display(true);
+  Display display;
   SessionBus bus;
-  AccessibilityBus accessibility(bus);
-  auto shell = start_shell(&display, company.shell_options(bus));
-  const AccessibleTree tree(bus, shell->pid());
+  AccessibilityBus accessibility;
+  std::unique_ptr<Process> shell;
+  const AccessibleTree tree;
+};
+
+TEST(ClientCertificates, TheSmartcardsCertificateIsGivenWithItsPinAndAWrongPinIsAskedAgain) {
+  Running run(true);
+  auto& [company, display, bus, accessibility, shell, tree] = run;
 
   // Both of the user's certificates, with whom they name, their issuer and validity, and where each is.
   ASSERT_TRUE(eventually([&] { return tree.shows("radio button", "Ada Lovelace"); }, 60s)) << shell->stderr_text();
@@ -159,7 +168,8 @@ TEST(ClientCertificates, TheSmartcardsCertificateIsGivenWithItsPinAndAWrongPinIs
   ASSERT_TRUE(tree.press("Ada Lovelace"));
   ASSERT_TRUE(tree.press("Use Certificate"));
   const std::string asked = "Enter the PIN of the token \u201cAda's card\u201d to identify yourself to 127.0.0.1.";
-  ASSERT_TRUE(eventually([&] { return tree.shows("label", asked); }, 60s)) << shell->stderr_text();
+  ASSERT_TRUE(eventually([&] { return tree.shows("label", asked); }, 60s))
+      << shell->stderr_text() << company.said();
   EXPECT_FALSE(tree.shows("label", "The PIN was wrong. Try again."));
   ASSERT_TRUE(tree.type("PIN", "0000"));
   ASSERT_TRUE(tree.press("OK"));
@@ -189,17 +199,13 @@ TEST(ClientCertificates, TheSmartcardsCertificateIsGivenWithItsPinAndAWrongPinIs
 }
 
 TEST(ClientCertificates, CancelShowsTheServersRefusalUntilTheUserTriesAgainThenAFileIsGivenWithItsPassword) {
-  Company company;
-  Display display;
-  SessionBus bus;
-  AccessibilityBus accessibility(bus);
-  auto shell = start_shell(&display, company.shell_options(bus));
-  const AccessibleTree tree(bus, shell->pid());
+  Running run;
+  auto& [company, display, bus, accessibility, shell, tree] = run;
 
   ASSERT_TRUE(eventually([&] { return tree.shows("radio button", "bea.p12"); }, 60s)) << shell->stderr_text();
   ASSERT_TRUE(tree.press("Cancel"));
   ASSERT_TRUE(eventually([&] { return tree.shows("label", "The server requires a certificate"); }, 60s))
-      << shell->stderr_text();
+      << shell->stderr_text() << company.said() << testing::PrintToString(tree.names("label"));
   EXPECT_TRUE(tree.shows("label", "Ask the administrator who runs 127.0.0.1 for a certificate or a smartcard, then "
                                   "try again."));
   // The application's own address, yet not loaded again by itself: the
@@ -228,12 +234,8 @@ TEST(ClientCertificates, CancelShowsTheServersRefusalUntilTheUserTriesAgainThenA
 }
 
 TEST(ClientCertificates, ACertificateTheServerRefusesIsSaidSoAndTheNextTryAsksAgain) {
-  Company company;
-  Display display;
-  SessionBus bus;
-  AccessibilityBus accessibility(bus);
-  auto shell = start_shell(&display, company.shell_options(bus));
-  const AccessibleTree tree(bus, shell->pid());
+  Running run;
+  auto& [company, display, bus, accessibility, shell, tree] = run;
 
   ASSERT_TRUE(eventually([&] { return tree.shows("radio button", "Cy Elsewhere"); }, 60s)) << shell->stderr_text();
   ASSERT_TRUE(tree.press("Cy Elsewhere"));

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "certificate_dialogs.hpp"
 #include "certificate_sources.hpp"
 #include "question_dialog.hpp"
 #include "sash/browser/client_certificates.hpp"
 #include "sash/util/glib_ptr.hpp"
-#include "certificate_dialogs.hpp"
 #include "stderr_line.hpp"
 
 namespace sash::gtk {
@@ -26,7 +26,6 @@ struct CertificateMemory {
 CertificateMemory* certificate_memory_of(WebKitWebContext* context) {
   return static_cast<CertificateMemory*>(g_object_get_data(G_OBJECT(context), "sash-client-certificates"));
 }
-
 
 struct CertificateQuestion {
   GObjectPtr<WebKitAuthenticationRequest> request;
