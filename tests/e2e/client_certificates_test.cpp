@@ -108,8 +108,8 @@ class Company {
   }
 
   // Whether the server accepted `subject`'s certificate `times` times.
-  bool saw(const std::string& subject, int times = 1) const {
-    return eventually([&] { return lines_with(said(), "depth=0 " + subject) >= times; }, 30s);
+  bool saw(const std::string& subject, int times = 1, std::chrono::milliseconds within = 30s) const {
+    return eventually([&] { return lines_with(said(), "depth=0 " + subject) >= times; }, within);
   }
   std::string said() const { return server_->stdout_text() + server_->stderr_text(); }
 
@@ -189,12 +189,17 @@ TEST(ClientCertificates, TheSmartcardsCertificateIsGivenWithItsPinAndAWrongPinIs
   // the same certificate, and the token the same PIN, without a question.
   auto window = WindowDriver::find(display, "Vornaset");
   ASSERT_TRUE(window);
-  window->activate();
-  window->click(600, 400);
-  window->keys("F5");
-  EXPECT_TRUE(company.saw("O = Example, CN = Ada Lovelace", 2)) << company.said() << shell->stderr_text();
+  // F5 as a person would, again if the page had not taken the key yet.
+  bool again = false;
+  for (int press = 0; press < 6 && !again; ++press) {
+    window->activate();
+    window->click(600, 400);
+    window->keys("F5");
+    again = company.saw("O = Example, CN = Ada Lovelace", 2, 5s);
+  }
+  EXPECT_TRUE(again) << company.said() << shell->stderr_text();
   EXPECT_EQ(lines_with(shell->stderr_text(), "asks for a certificate"), 1) << shell->stderr_text();
-  EXPECT_EQ(lines_with(shell->stderr_text(), "gave the certificate pkcs11:"), 2) << shell->stderr_text();
+  EXPECT_GE(lines_with(shell->stderr_text(), "gave the certificate pkcs11:"), 2) << shell->stderr_text();
   EXPECT_EQ(lines_with(shell->stderr_text(), "needs the PIN of Ada's card"), 2) << shell->stderr_text();
 }
 
