@@ -6,9 +6,11 @@
 // The dialogs are answered through the accessibility tree, as a screen
 // reader's user would.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
-#include <regex>
 #include <thread>
 
 #include "harness/accessibility.hpp"
@@ -32,6 +34,20 @@ void run(std::vector<std::string> argv, const std::map<std::string, std::string>
   const auto status = tool.wait(60s);
   if (!status || *status != 0)
     throw std::runtime_error(argv[0] + " " + argv[1] + " failed: " + tool.stdout_text() + tool.stderr_text());
+}
+
+// A port nothing listens on now, for a server that takes no port 0.
+int free_port() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (bind(s, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+      getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    throw std::runtime_error("no free port");
+  close(s);
+  return ntohs(address.sin_port);
 }
 
 int lines_with(const std::string& text, const std::string& part) {
@@ -80,20 +96,19 @@ class Company {
          "-passout", std::string("pass:") + kPassword, "-out", (files / "bea.p12").string()});
     std::ofstream(files / "cy.pem") << read_file(d / "cy.pem") << read_file(d / "cy.key");
 
-    // It reports the subject of each certificate it accepts ("depth=0 O = ..., CN = ..."), and makes
-    // every connection a full handshake that asks for one (no session resumed).
+    // gnutls-serv serves each connection as it comes (a page's connections
+    // overlap), makes every one a full handshake that asks for a certificate
+    // (no session resumed), and reports the subject of each it accepts
+    // ("Subject: O=...,CN=...") and why it refused one. It listens on every
+    // address; only loopback connects.
+    const int port = free_port();
     server_ = std::make_unique<Process>(std::vector<std::string>{
-        OPENSSL_PATH, "s_server", "-accept", "127.0.0.1:0", "-cert", server_pem_.string(), "-Verify", "1", "-CAfile",
-        (d / "ca.pem").string(), "-verify_return_error", "-no_ticket", "-no_cache", "-www"});
-    std::smatch port;
-    const std::regex accept("ACCEPT 127\\.0\\.0\\.1:([0-9]+)");
-    if (!eventually([&] {
-          const auto out = server_->stdout_text();
-          if (!std::regex_search(out, port, accept)) return false;
-          url_ = "https://127.0.0.1:" + port[1].str() + "/";
-          return true;
-        }, 30s))
-      throw std::runtime_error("openssl s_server did not start: " + server_->stderr_text());
+        GNUTLS_SERV, "--http", "--x509certfile", server_pem_.string(), "--x509keyfile", server_pem_.string(),
+        "--x509cafile", (d / "ca.pem").string(), "--require-client-cert", "--verify-client-cert", "--noticket",
+        "--nodb", "-p", std::to_string(port)});
+    url_ = "https://127.0.0.1:" + std::to_string(port) + "/";
+    if (!eventually([&] { return said().find("listening on IPv4") != std::string::npos; }, 30s))
+      throw std::runtime_error("gnutls-serv did not start: " + said());
   }
 
   ShellOptions shell_options(const SessionBus& bus) const {
@@ -109,7 +124,7 @@ class Company {
 
   // Whether the server accepted `subject`'s certificate `times` times.
   bool saw(const std::string& subject, int times = 1, std::chrono::milliseconds within = 30s) const {
-    return eventually([&] { return lines_with(said(), "depth=0 " + subject) >= times; }, within);
+    return eventually([&] { return lines_with(said(), "Subject: " + subject + "\n") >= times; }, within);
   }
   std::string said() const { return server_->stdout_text() + server_->stderr_text(); }
 
@@ -182,7 +197,7 @@ TEST(ClientCertificates, TheSmartcardsCertificateIsGivenWithItsPinAndAWrongPinIs
   EXPECT_TRUE(tree.shows("label", asked));
   ASSERT_TRUE(tree.type("PIN", kPin));
   ASSERT_TRUE(tree.press("OK"));
-  ASSERT_TRUE(company.saw("O = Example, CN = Ada Lovelace", 1)) << company.said() << shell->stderr_text();
+  ASSERT_TRUE(company.saw("CN=Ada Lovelace,O=Example", 1)) << company.said() << shell->stderr_text();
   EXPECT_EQ(lines_with(shell->stderr_text(), "needs the PIN of Ada's card"), 2);
 
   // The page again: the server asks again on a new connection, and is given
@@ -195,7 +210,7 @@ TEST(ClientCertificates, TheSmartcardsCertificateIsGivenWithItsPinAndAWrongPinIs
     window->activate();
     window->click(600, 400);
     window->keys("F5");
-    again = company.saw("O = Example, CN = Ada Lovelace", 2, 5s);
+    again = company.saw("CN=Ada Lovelace,O=Example", 2, 5s);
   }
   EXPECT_TRUE(again) << company.said() << shell->stderr_text();
   EXPECT_EQ(lines_with(shell->stderr_text(), "asks for a certificate"), 1) << shell->stderr_text();
@@ -218,7 +233,7 @@ TEST(ClientCertificates, CancelShowsTheServersRefusalUntilTheUserTriesAgainThenA
   // second question show it waits for the user.
   std::this_thread::sleep_for(5s);
   EXPECT_EQ(lines_with(shell->stderr_text(), "asks for a certificate"), 1) << shell->stderr_text();
-  EXPECT_EQ(lines_with(company.said(), "peer did not return a certificate"), 1) << company.said();
+  EXPECT_EQ(lines_with(company.said(), "Error in handshake: Certificate is required."), 1) << company.said();
 
   // Trying again asks again; the file's password is asked in its own dialog.
   ASSERT_TRUE(tree.press("Try Again"));
@@ -234,7 +249,7 @@ TEST(ClientCertificates, CancelShowsTheServersRefusalUntilTheUserTriesAgainThenA
       << shell->stderr_text();
   ASSERT_TRUE(tree.type("Password", kPassword));
   ASSERT_TRUE(tree.press("OK"));
-  EXPECT_TRUE(company.saw("O = Example, CN = Bea Fil")) << company.said() << shell->stderr_text();
+  EXPECT_TRUE(company.saw("CN=Bea Fil,O=Example")) << company.said() << shell->stderr_text();
   EXPECT_EQ(company.said().find("Ada Lovelace"), std::string::npos);
 }
 
@@ -248,7 +263,7 @@ TEST(ClientCertificates, ACertificateTheServerRefusesIsSaidSoAndTheNextTryAsksAg
   ASSERT_TRUE(eventually([&] { return tree.shows("label", "The server refused your certificate"); }, 60s))
       << shell->stderr_text() << company.said();
   EXPECT_TRUE(tree.shows("label", "127.0.0.1 did not accept the certificate you chose."));
-  EXPECT_NE(company.said().find("unable to get local issuer certificate"), std::string::npos) << company.said();
+  EXPECT_NE(company.said().find("Error in handshake: Error in the certificate."), std::string::npos) << company.said();
   // Not given again by itself: trying again asks which one.
   ASSERT_TRUE(tree.press("Try Again"));
   ASSERT_TRUE(eventually([&] { return lines_with(shell->stderr_text(), "asks for a certificate") == 2; }, 60s))
