@@ -118,4 +118,10 @@ bool AccessibleTree::press(const std::string& name) const {
   return status && *status == 0;
 }
 
+bool AccessibleTree::type(const std::string& name, const std::string& text) const {
+  auto script = run_script(bus_, {"type", std::to_string(program_), name, text});
+  const auto status = script->wait(60s);
+  return status && *status == 0;
+}
+
 }  // namespace e2e

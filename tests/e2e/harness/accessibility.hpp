@@ -47,6 +47,8 @@ class AccessibleTree {
   std::vector<std::string> names(const std::string& role) const;
   // Presses the showing control named `name` (a button, an expander); false when there is none.
   bool press(const std::string& name) const;
+  // Puts `text` in the showing text field named `name`; false when there is none.
+  bool type(const std::string& name, const std::string& text) const;
 
  private:
   std::string bus_;

@@ -3,6 +3,7 @@
 
   accessible_tree.py dump <pid>          one line per node: depth, role, name, showing (1 or 0), tab-separated
   accessible_tree.py press <pid> <name>  presses (or opens) the showing control named <name>; exit status 1 when none is
+  accessible_tree.py type <pid> <name> <text>  puts <text> in the showing text field named <name>, as typing would
 
 The bus is the one DBUS_SESSION_BUS_ADDRESS names (the test's own).
 """
@@ -63,6 +64,17 @@ def main():
                 if node.name == sys.argv[3] and showing(node) and node.queryAction().nActions > 0:
                     node.queryAction().doAction(0)
                     return 0
+            except Exception as error:
+                print(error, file=sys.stderr)
+        return 1
+    if command == "type":
+        for _, node in nodes(app, pid):
+            try:
+                if node.name == sys.argv[3] and showing(node):
+                    node.queryEditableText().setTextContents(sys.argv[4])
+                    return 0
+            except NotImplementedError:
+                continue
             except Exception as error:
                 print(error, file=sys.stderr)
         return 1

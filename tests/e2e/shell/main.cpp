@@ -17,7 +17,10 @@
 //                                  which answers every held call with "released" and itself with their count;
 //                                  SIGUSR2 releases them too (on the main loop) and prints "released <count>";
 //                                  test_echo answers a byte payload with its bytes, a JSON one with its JSON
+//   --trust-server <pem>           the engine accepts this certificate for 127.0.0.1 (a test server's own,
+//                                  which no system trust store holds)
 #include <glib-unix.h>
+#include <webkit2/webkit2.h>
 #include <pthread.h>
 
 #include <cerrno>
@@ -115,6 +118,26 @@ gboolean release_on_signal(gpointer) {
   return G_SOURCE_CONTINUE;
 }
 
+// The engine's context is the host's own; the shell reaches it as its first
+// web process starts, before that process loads anything.
+void trust_test_server(const std::string& pem) {
+  GError* error = nullptr;
+  GTlsCertificate* certificate = g_tls_certificate_new_from_file(pem.c_str(), &error);
+  if (!certificate) {
+    std::fprintf(stderr, "--trust-server: %s\n", error->message);
+    std::exit(2);
+  }
+  g_type_class_ref(WEBKIT_TYPE_WEB_CONTEXT);
+  g_signal_add_emission_hook(
+      g_signal_lookup("initialize-web-extensions", WEBKIT_TYPE_WEB_CONTEXT), 0,
+      +[](GSignalInvocationHint*, guint, const GValue* values, gpointer data) -> gboolean {
+        webkit_web_context_allow_tls_certificate_for_host(WEBKIT_WEB_CONTEXT(g_value_get_object(&values[0])),
+                                                          static_cast<GTlsCertificate*>(data), "127.0.0.1");
+        return TRUE;
+      },
+      certificate, g_object_unref);
+}
+
 void show_context_thread() {
   pthread_attr_t attr;
   std::size_t stack = 0;
@@ -160,6 +183,7 @@ int main(int argc, char** argv) {
     builder.invoke_handler(held_calls);
     g_unix_signal_add(SIGUSR2, release_on_signal, nullptr);
   }
+  if (!options["--trust-server"].empty()) trust_test_server(options["--trust-server"]);
   if (!options["--probe"].empty()) {
     std::ostringstream script;
     script << std::ifstream(options["--probe"]).rdbuf();

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "certificate_words.hpp"
+#include "client_certificates.hpp"
 #include "notice_page.hpp"
 #include "translation.hpp"
+#include "sash/browser/client_certificates.hpp"
 #include "sash/browser/load_retry.hpp"
 #include "sash/util/glib_ptr.hpp"
 #include "stderr_line.hpp"
@@ -97,6 +99,7 @@ class LoadFailureWatch {
  private:
   static gboolean on_failed(WebKitWebView*, WebKitLoadEvent, const char* uri, GError* error, gpointer data) {
     auto* self = static_cast<LoadFailureWatch*>(data);
+    if (self->show_certificate_not_taken(uri ? uri : "", error)) return TRUE;
     if (!worth_a_page(error)) return FALSE;
     self->show_failure(uri ? uri : "", error);
     return TRUE;  // instead of the engine's own message
@@ -191,6 +194,30 @@ class LoadFailureWatch {
     if (network_) return;
     network_ = retain(g_network_monitor_get_default());
     network_handler_ = g_signal_connect(network_.get(), "network-changed", G_CALLBACK(on_network), this);
+  }
+
+  // A server that asked for a certificate and ended the connection: it got
+  // none, or refused the one it got. Like a refused server certificate, this
+  // does not mend itself: only the user tries again, and is asked again.
+  bool show_certificate_not_taken(const std::string& address, const GError* error) {
+    const bool cancelled = (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) ||
+                           g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    auto url = Url::parse(address);
+    if ((error->domain != G_TLS_ERROR && !cancelled) || !url || url->scheme() != "https") return false;
+    const std::string host(url->host());
+    const auto outcome = take_certificate_outcome(view_, host, url->port().value_or(443));
+    // The user stopped a load after giving a certificate: not the server's answer.
+    if (outcome == CertificateOutcome::not_asked || (cancelled && outcome == CertificateOutcome::given)) return false;
+    address_ = address;
+    stop_timer();
+    const RefusalWords words = certificate_refusal_words(host, outcome == CertificateOutcome::given);
+    NoticeText text{"channel-insecure-symbolic", words.heading, words.paragraphs, {address_, error->message},
+                    tr("_Try Again")};
+    stderr_line("[sash] " + host + (outcome == CertificateOutcome::given ? " refused the certificate it was given"
+                                                                         : " was given no certificate") +
+                " for " + address_ + " (" + error->message + ")");
+    page_.show(text);
+    return true;
   }
 
   void retry() {

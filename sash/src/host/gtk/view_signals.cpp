@@ -3,6 +3,7 @@
 #include <libsoup/soup.h>
 
 #include "app_window.hpp"
+#include "client_certificates.hpp"
 #include "desktop_handoff.hpp"
 #include "downloads.hpp"
 #include "gtk_host.hpp"
@@ -67,6 +68,7 @@ void AppWindow::connect_view_signals() {
   connect_message_transport();
   ask_before_granting(view_);
   ask_before_leaving(view_);
+  ask_for_client_certificates(view_);
   if (!entry_.zoom_hotkeys_enabled) g_signal_connect(view_, "notify::zoom-level", G_CALLBACK(keep_zoom), nullptr);
   if (host_.services().bridge_transport() == BridgeTransport::script_message_reply) connect_reply_transport();
 }

@@ -1,6 +1,8 @@
 #include "web_engine.hpp"
 
 #include "automation.hpp"
+#include "certificate_sources.hpp"
+#include "client_certificates.hpp"
 #include "downloads.hpp"
 #include "permission_prompts.hpp"
 #include "scheme_handlers.hpp"
@@ -80,6 +82,7 @@ Result<std::unique_ptr<WebEngine>> WebEngine::create(const Config& config, const
   register_scheme_handlers(engine->context_.get(), host);
   save_downloads(engine->context_.get());
   remember_notification_answers(engine->context_.get());
+  offer_client_certificates(engine->context_.get(), certificate_folder(config.identifier));
 #ifdef SASH_AUTOMATION
   accept_automation(engine->context_.get(), host, config);
 #endif
