@@ -653,6 +653,9 @@ void limit_memory(pid_t program, std::size_t headroom) {
 // memory, which closes that page's channel only: its call is rejected with a
 // text that says so, and its next call goes as a message.
 TEST(ScriptReplies, LargeCallsUnderAMemoryLimitEndInAnAnswerNeverInTheProgramsEnd) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer maps more address space than any limit this test could set";
+#endif
   constexpr std::size_t kMiB = 1 << 20;
   Display display;
   PageServer server;

@@ -1,13 +1,11 @@
 // A loopback TLS server that presents a certificate the test made and counts
-// the connections made to it. It answers no request: the tests that use it
-// are about certificates the program refuses, whose handshakes never get
-// that far.
+// the connections made to it (GnuTLS's own test server, in a process of its
+// own: the engine's side of a refused handshake is what the tests look at).
 #pragma once
 
-#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <thread>
 
 #include "harness/process.hpp"
 
@@ -19,18 +17,14 @@ std::filesystem::path make_self_signed_certificate(const TempDir& folder);
 class TlsListener {
  public:
   explicit TlsListener(const std::filesystem::path& pem);
-  ~TlsListener();
-  TlsListener(const TlsListener&) = delete;
-  TlsListener& operator=(const TlsListener&) = delete;
 
   std::string origin() const { return "https://127.0.0.1:" + std::to_string(port_); }
-  int connections() const { return connections_; }
+  // Connections accepted so far, each a handshake begun.
+  int connections() const;
 
  private:
-  struct Impl;
-  Impl* impl_;
   int port_ = 0;
-  std::atomic<int> connections_{0};
+  std::unique_ptr<Process> server_;
 };
 
 }  // namespace e2e
