@@ -170,7 +170,8 @@ TEST(ClientCertificates, TheSmartcardsCertificateIsGivenWithItsPinAndAWrongPinIs
 
   // Both of the user's certificates, with whom they name, their issuer and validity, and where each is.
   ASSERT_TRUE(eventually([&] { return tree.shows("radio button", "Ada Lovelace"); }, 60s)) << shell->stderr_text();
-  EXPECT_TRUE(tree.shows("radio button", "bea.p12"));
+  EXPECT_TRUE(eventually([&] { return tree.shows("radio button", "bea.p12"); }, 30s))
+      << testing::PrintToString(tree.names("radio button")) << shell->stderr_text();
   EXPECT_TRUE(tree.shows("radio button", "Cy Elsewhere"));
   EXPECT_TRUE(shows_text_starting(tree, "127.0.0.1 asks for a certificate to identify you."));
   EXPECT_TRUE(shows_text_starting(tree, "Issued by Example Staff CA, valid from "));

@@ -136,6 +136,7 @@ const char* kGreetingProbe = R"(
   addEventListener('load', async () => {
     await settled();
     const msg = $('#greet-msg'), input = $('#greet-input'), button = $('#greet-form button');
+    input.addEventListener('input', () => report('field', input.value));
     report('ready', {token, href: location.href, text: msg.textContent, nodes: msg.childNodes.length,
                      api: typeof (window.__SASH__ && window.__SASH__.core.invoke), layout: layout()});
 
@@ -216,7 +217,11 @@ TEST(DefaultPage, GreetsWhatTheFieldHoldsAndHandsTheLogoLinksToTheOpener) {
     std::string text;
   };
   const Submit submits[] = {
+      // The click comes once the field shows what was typed, as a person's
+      // would: the engine queues keys and clicks apart, so a click sent with
+      // the keys still in flight could reach the page before them.
       {"typed, then the button clicked", [&] { window->click(field.x, field.y); window->type("Ada");
+                                               server.next_report_where("field", [](const json& v) { return v == "Ada"; });
                                                window->click(button.x, button.y); },
        "Hello, Ada" + kTail},
       {"Enter in the field", [&] { window->click(field.x, field.y); window->keys("ctrl+a"); window->type("Grace");

@@ -258,7 +258,8 @@ TEST(Downloads, APageSavingFileAfterFileByItselfIsAskedAboutOnce) {
     auto expected = spam_files(c.spam_saved);
     expected.push_back("report.pdf");
     std::sort(expected.begin(), expected.end());
-    EXPECT_TRUE(eventually([&] { return entries(desktop.home / "Downloads") == expected; }))
+    // Thirty downloads take a while on a loaded machine (under the sanitizers, over a minute).
+    EXPECT_TRUE(eventually([&] { return entries(desktop.home / "Downloads") == expected; }, std::chrono::seconds(150)))
         << testing::PrintToString(entries(desktop.home / "Downloads"));
     EXPECT_EQ(read_file(desktop.home / "Downloads" / "report.pdf"), payload("clicked"));
     const auto kept = json::parse(read_file(desktop.root.path() / "data" / "com.vornaset.app" / "permissions.json"),
