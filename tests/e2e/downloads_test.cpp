@@ -200,8 +200,10 @@ TEST(Downloads, ADownloadCutOffHalfwayLeavesNothingBehind) {
   EXPECT_EQ(read_file(saved / "kept.txt"), "an earlier download");
 }
 
-// A page that saves the same file 30 times from a timer, with no user action,
-// and a link the user clicks.
+// A page that saves the same file 12 times from a timer, with no user action,
+// and a link the user clicks. Twelve, not more: while the question is open at
+// most 16 requests wait for it (past that a page is refused at once), and on
+// a slow machine every one of the page's downloads may arrive before the answer.
 const char* kSpamPage = R"(<a id=link href="/files/report.pdf">report</a><script>
   let fired = 0;
   const timer = setInterval(() => {
@@ -211,7 +213,7 @@ const char* kSpamPage = R"(<a id=link href="/files/report.pdf">report</a><script
     document.body.append(a);
     a.click();
     a.remove();
-    if (++fired === 30) {
+    if (++fired === 12) {
       clearInterval(timer);
       report('fired', fired);
     }
@@ -230,7 +232,7 @@ TEST(Downloads, APageSavingFileAfterFileByItselfIsAskedAboutOnce) {
     const char* kept;
   } cases[] = {
       {"alt+d", 1, "deny"},  // only the site's first download
-      {"alt+a", 30, "allow"},  // the ones that waited for the answer are saved too
+      {"alt+a", 12, "allow"},  // the ones that waited for the answer are saved too
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);

@@ -1,5 +1,7 @@
 #include "sash/browser/client_certificates.hpp"
 
+#include "sash/browser/shown_text.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -58,11 +60,14 @@ std::string common_name(const std::string& distinguished_name) {
 
 CertificateLine describe(const ClientCertificate& c) {
   const std::string file_name = std::filesystem::path(c.id).filename().string();
-  if (c.needs_password) return {file_name, "A certificate file protected by a password"};
-  const std::string where = c.source == ClientCertificate::Source::token ? "on the token \u201c" + c.token + "\u201d"
-                                                                         : "in the file " + file_name;
-  return {common_name(c.subject), "Issued by " + common_name(c.issuer) + ", valid from " + day_of(c.not_before) +
-                                      " to " + day_of(c.not_after) + ", " + where + " (" + c.subject + ")"};
+  if (c.needs_password) return {file_name, shown("A certificate file protected by a password")};
+  const std::string where = c.source == ClientCertificate::Source::token
+                                ? fill_text(shown("on the token \u201c{token}\u201d"), {{"token", c.token}})
+                                : fill_text(shown("in the file {file}"), {{"file", file_name}});
+  return {common_name(c.subject),
+          fill_text(shown("Issued by {issuer}, valid from {start} to {end}, {where} ({subject})"),
+                    {{"issuer", common_name(c.issuer)}, {"start", day_of(c.not_before)}, {"end", day_of(c.not_after)},
+                     {"where", where}, {"subject", c.subject}})};
 }
 
 std::string certificate_site(const std::string& host, unsigned port) { return host + ":" + std::to_string(port); }
@@ -115,45 +120,55 @@ std::string token_name(const std::string& description) {
 }
 
 SecretQuestion pin_question(const std::string& token, const std::string& host, PinState state) {
-  SecretQuestion question{"PIN for " + token,
-                          "Enter the PIN of the token \u201c" + token + "\u201d to identify yourself to " + host + ".",
+  const TextValues values{{"token", token}, {"host", host}};
+  SecretQuestion question{fill_text(shown("PIN for {token}"), values),
+                          fill_text(shown("Enter the PIN of the token \u201c{token}\u201d to identify yourself to {host}."),
+                                    values),
                           {}};
-  if (state.wrong) question.warning = "The PIN was wrong. Try again.";
+  if (state.wrong) question.warning = shown("The PIN was wrong. Try again.");
   if (state.final_try) {
     question.warning += std::string(question.warning.empty() ? "" : " ") +
-                        "This is the last try: a wrong PIN locks the token.";
+                        shown("This is the last try: a wrong PIN locks the token.");
   } else if (state.few_tries) {
     question.warning += std::string(question.warning.empty() ? "" : " ") +
-                        "Only a few tries are left before the token locks.";
+                        shown("Only a few tries are left before the token locks.");
   }
   return question;
 }
 
 SecretQuestion password_question(const std::string& file_name, const std::string& host, bool wrong) {
-  return {"Password for " + file_name,
-          "Enter the password of the certificate file \u201c" + file_name + "\u201d to identify yourself to " + host +
-              ".",
-          wrong ? "The password was wrong. Try again." : ""};
+  const TextValues values{{"file", file_name}, {"host", host}};
+  return {fill_text(shown("Password for {file}"), values),
+          fill_text(shown("Enter the password of the certificate file \u201c{file}\u201d to identify yourself to {host}."),
+                    values),
+          wrong ? shown("The password was wrong. Try again.") : ""};
 }
 
 ChoiceWords choice_words(const std::string& host, bool any_usable, const std::string& folder) {
+  const TextValues values{{"host", host}, {"folder", folder}};
   if (!any_usable)
-    return {"Certificate for " + host,
-            host + " asks for a certificate to identify you, and you have none it could be given. "
-                   "Insert your smartcard, or put your certificate file in " + folder + ", then try again."};
-  return {"Certificate for " + host,
-          host + " asks for a certificate to identify you. Choose the one to give it; "
-                 "it is given to " + host + " alone, until the program is closed."};
+    return {fill_text(shown("Certificate for {host}"), values),
+            fill_text(shown("{host} asks for a certificate to identify you, and you have none it could be given. "
+                            "Insert your smartcard, or put your certificate file in {folder}, then try again."),
+                      values)};
+  return {fill_text(shown("Certificate for {host}"), values),
+          fill_text(shown("{host} asks for a certificate to identify you. Choose the one to give it; "
+                          "it is given to {host} alone, until the program is closed."),
+                    values)};
 }
 
 RefusalWords certificate_refusal_words(const std::string& host, bool one_was_sent) {
+  const TextValues values{{"host", host}};
   if (one_was_sent)
-    return {"The server refused your certificate",
-            {host + " did not accept the certificate you chose.",
-             "Ask the administrator who runs " + host + " which certificate it accepts, then try again."}};
-  return {"The server requires a certificate",
-          {host + " lets in only those who identify themselves with a certificate, and none was given.",
-           "Ask the administrator who runs " + host + " for a certificate or a smartcard, then try again."}};
+    return {shown("The server refused your certificate"),
+            {fill_text(shown("{host} did not accept the certificate you chose."), values),
+             fill_text(shown("Ask the administrator who runs {host} which certificate it accepts, then try again."),
+                       values)}};
+  return {shown("The server requires a certificate"),
+          {fill_text(shown("{host} lets in only those who identify themselves with a certificate, and none was given."),
+                     values),
+           fill_text(shown("Ask the administrator who runs {host} for a certificate or a smartcard, then try again."),
+                     values)}};
 }
 
 }  // namespace sash

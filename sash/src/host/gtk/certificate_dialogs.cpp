@@ -1,4 +1,5 @@
 #include "certificate_dialogs.hpp"
+#include "translation.hpp"
 
 #include <memory>
 
@@ -8,7 +9,7 @@ namespace {
 GtkWidget* certificate_dialog(GtkWindow* parent, const std::string& title, const char* accept) {
   GtkWidget* dialog = gtk_dialog_new_with_buttons(title.c_str(), parent,
                                                   GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                                  "_Cancel", GTK_RESPONSE_CANCEL, nullptr);
+                                                  tr("_Cancel"), GTK_RESPONSE_CANCEL, nullptr);
   if (accept) gtk_dialog_add_button(GTK_DIALOG(dialog), accept, GTK_RESPONSE_ACCEPT);
   gtk_window_set_default_size(GTK_WINDOW(dialog), 520, -1);
   GtkWidget* area = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
@@ -59,7 +60,7 @@ void on_response(GtkWidget* dialog, Answer answer, Read read) {
 
 void ask_certificate(GtkWindow* parent, const ChoiceWords& words, const std::vector<CertificateLine>& lines,
                      std::function<void(int)> chosen) {
-  GtkWidget* dialog = certificate_dialog(parent, words.title, lines.empty() ? nullptr : "_Use Certificate");
+  GtkWidget* dialog = certificate_dialog(parent, words.title, lines.empty() ? nullptr : tr("_Use Certificate"));
   add_dialog_text(dialog, words.text);
   GtkWidget* area = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
   GSList* group = nullptr;
@@ -86,7 +87,7 @@ void ask_certificate(GtkWindow* parent, const ChoiceWords& words, const std::vec
 
 void ask_secret(GtkWindow* parent, const SecretQuestion& question, const std::string& field,
                 std::function<void(const std::string*)> answered) {
-  GtkWidget* dialog = certificate_dialog(parent, question.title, "_OK");
+  GtkWidget* dialog = certificate_dialog(parent, question.title, tr("_OK"));
   add_dialog_text(dialog, question.text);
   if (!question.warning.empty()) {
     GtkWidget* warning = add_dialog_text(dialog, question.warning);

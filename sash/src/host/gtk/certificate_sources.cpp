@@ -164,6 +164,11 @@ void read_files(const std::filesystem::path& folder, std::vector<HeldCertificate
     unopened.id = file.string();
     bool wrong_password = false;
     auto loaded = load_certificate({unopened, {}}, nullptr, &wrong_password);
+    // Opened without its password, a file's contents decrypt to noise: GnuTLS
+    // mostly says the password is wrong, but as often as the file's random
+    // salt makes that noise parse, it reports a broken ASN.1 tag instead. A
+    // PKCS #12 file that does not open without a password is asked for one.
+    if (!loaded && is_pkcs12(file)) wrong_password = true;
     if (wrong_password) {
       unopened.needs_password = true;
       out.push_back({std::move(unopened), {}});

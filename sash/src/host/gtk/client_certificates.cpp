@@ -12,6 +12,7 @@
 #include "sash/browser/client_certificates.hpp"
 #include "sash/util/glib_ptr.hpp"
 #include "stderr_line.hpp"
+#include "translation.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -59,7 +60,7 @@ void refuse_request(CertificateQuestion& q, const std::string& what) {
 
 void ask_file_password(std::shared_ptr<CertificateQuestion> q, HeldCertificate held, bool wrong) {
   const std::string file = std::filesystem::path(held.facts.id).filename().string();
-  ask_secret(q->parent_window(), password_question(file, q->host, wrong), "Password",
+  ask_secret(q->parent_window(), password_question(file, q->host, wrong), trc("secret field", "Password"),
              [q, held](const std::string* password) {
                if (!password) return refuse_request(*q, "no certificate given to " + q->site);
                bool wrong_password = false;
@@ -127,7 +128,7 @@ void ask_token_pin(WebKitWebView* view, WebKitAuthenticationRequest* request, Ce
   }
   stderr_line("[sash] " + site + " needs the PIN of " + token + (state.wrong ? " (the last one was wrong)" : ""));
   auto held = std::shared_ptr<WebKitAuthenticationRequest>(retain(request).release(), g_object_unref);
-  ask_secret(window_of(view), pin_question(token, host, state), "PIN",
+  ask_secret(window_of(view), pin_question(token, host, state), trc("secret field", "PIN"),
              [held, &memory, site, token](const std::string* pin) {
                if (!pin) {
                  memory.choices.refuse(site);

@@ -8,6 +8,8 @@ namespace sash::gtk {
 void use_translations(const std::filesystem::path& locale_folder) {
   bindtextdomain(kTextDomain, locale_folder.c_str());
   bind_textdomain_codeset(kTextDomain, "UTF-8");
+  // The browser area's texts (client certificates) come from the same catalogue.
+  set_text_lookup(&tr);
 }
 
 std::filesystem::path program_locale_folder() {
@@ -24,14 +26,5 @@ const char* trc(const char* context, const char* text) {
   return translated == key.c_str() ? text : translated;
 }
 
-std::string fill(std::string_view text, TextValues values) {
-  std::string out(text);
-  for (const auto& [name, value] : values) {
-    const std::string mark = "{" + std::string(name) + "}";
-    for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + value.size()))
-      out.replace(at, mark.size(), value);
-  }
-  return out;
-}
 
 }  // namespace sash::gtk

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <utility>
 
+#include "sash/browser/shown_text.hpp"
+
 namespace sash::gtk {
 
 inline constexpr const char* kTextDomain = "sash";
@@ -36,8 +38,8 @@ inline std::string trn(const char* one, const char* many, unsigned long n) {
   return dngettext(kTextDomain, one, many, n);
 }
 
-using TextValues = std::initializer_list<std::pair<std::string_view, std::string_view>>;
 // `text` with each "{name}" replaced by its value; names not listed stay.
-std::string fill(std::string_view text, TextValues values);
+using sash::TextValues;
+inline std::string fill(std::string_view text, TextValues values) { return fill_text(text, values); }
 
 }  // namespace sash::gtk
