@@ -202,8 +202,13 @@ class LoadFailureWatch {
   bool show_certificate_not_taken(const std::string& address, const GError* error) {
     const bool cancelled = (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) ||
                            g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    // A server that refuses the certificate may close the connection while
+    // the engine still writes to it: the refusal then arrives as a broken
+    // pipe or a closed connection, not as a TLS alert (seen on a busy machine).
+    const bool ended = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_BROKEN_PIPE) ||
+                       g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CONNECTION_CLOSED);
     auto url = Url::parse(address);
-    if ((error->domain != G_TLS_ERROR && !cancelled) || !url || url->scheme() != "https") return false;
+    if ((error->domain != G_TLS_ERROR && !cancelled && !ended) || !url || url->scheme() != "https") return false;
     const std::string host(url->host());
     const auto outcome = take_certificate_outcome(view_, host, url->port().value_or(443));
     // The user stopped a load after giving a certificate: not the server's answer.
