@@ -2,6 +2,7 @@
 
 #include "sash/browser/site_label.hpp"
 #include "translation.hpp"
+#include "view_bar.hpp"
 
 namespace sash::gtk {
 namespace {
@@ -51,13 +52,7 @@ void OriginBar::build(GtkBox* box) {
     }), this);
     gtk_box_pack_end(GTK_BOX(row), back, FALSE, FALSE, 0);
   }
-  bar_ = gtk_frame_new(nullptr);
-  gtk_widget_set_name(bar_, "origin-bar");
-  gtk_frame_set_shadow_type(GTK_FRAME(bar_), GTK_SHADOW_NONE);
-  gtk_container_add(GTK_CONTAINER(bar_), row);
-  gtk_widget_show_all(row);
-  gtk_widget_set_no_show_all(bar_, TRUE);  // shown only for another site's page
-  gtk_box_pack_end(box, bar_, FALSE, FALSE, 0);
+  bar_ = pack_view_bar(box, row, "origin-bar");  // shown only for another site's page
 }
 
 void OriginBar::committed() {

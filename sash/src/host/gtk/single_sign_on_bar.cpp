@@ -6,6 +6,7 @@
 #include "sash/util/url.hpp"
 #include "stderr_line.hpp"
 #include "translation.hpp"
+#include "view_bar.hpp"
 
 namespace sash::gtk {
 
@@ -39,13 +40,7 @@ void SingleSignOnBar::build(GtkBox* box) {
   gtk_box_pack_start(GTK_BOX(row), icon, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(row), words, TRUE, TRUE, 0);
   gtk_box_pack_end(GTK_BOX(row), again, FALSE, FALSE, 0);
-  bar_ = gtk_frame_new(nullptr);
-  gtk_widget_set_name(bar_, "single-sign-on-bar");
-  gtk_frame_set_shadow_type(GTK_FRAME(bar_), GTK_SHADOW_NONE);
-  gtk_container_add(GTK_CONTAINER(bar_), row);
-  gtk_widget_show_all(row);
-  gtk_widget_set_no_show_all(bar_, TRUE);  // shown only when sign-on did not happen
-  gtk_box_pack_end(box, bar_, FALSE, FALSE, 0);
+  bar_ = pack_view_bar(box, row, "single-sign-on-bar");  // shown only when sign-on did not happen
 }
 
 void SingleSignOnBar::committed() {

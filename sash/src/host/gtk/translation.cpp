@@ -1,6 +1,5 @@
 #include "translation.hpp"
 
-#include <cstring>
 #include <string>
 
 namespace sash::gtk {
