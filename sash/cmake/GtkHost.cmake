@@ -1,6 +1,8 @@
 # The GTK host with or without WebDriver automation. Only the sources that
 # mention SASH_AUTOMATION differ between the two; the rest is compiled once.
-set(host_variant_names automation.cpp app_window.cpp web_engine.cpp)
+# Its files include each other by room ("window/app_window.hpp") and the
+# core by its public headers only.
+set(host_variant_names automation.cpp app_window.cpp gtk_host.cpp)
 set(host_variant_sources)
 set(host_common_sources)
 foreach(source IN LISTS host_sources)
@@ -16,7 +18,7 @@ foreach(source IN LISTS host_sources)
 endforeach()
 
 add_library(sash_host_gtk_common OBJECT ${host_common_sources})
-target_include_directories(sash_host_gtk_common PUBLIC include PRIVATE src)
+target_include_directories(sash_host_gtk_common PUBLIC include PRIVATE src/host/gtk)
 target_link_libraries(sash_host_gtk_common PUBLIC sash_app PkgConfig::WEBKIT)
 target_compile_options(sash_host_gtk_common PRIVATE ${SASH_WARNINGS})
 target_compile_definitions(sash_host_gtk_common PRIVATE ${SASH_HOST_DEFINITIONS})
@@ -28,7 +30,8 @@ function(sash_gtk_host target automation)
     list(FILTER sources EXCLUDE REGEX "/automation\\.cpp$")
   endif()
   add_library(${target} STATIC ${sources} $<TARGET_OBJECTS:sash_host_gtk_common>)
-  target_include_directories(${target} PUBLIC "$<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>" PRIVATE src)
+  target_include_directories(${target} PUBLIC "$<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>"
+                             PRIVATE src/host/gtk)
   target_link_libraries(${target} PUBLIC sash_app PkgConfig::WEBKIT)
   target_compile_options(${target} PRIVATE ${SASH_WARNINGS})
   target_compile_definitions(${target} PRIVATE ${SASH_HOST_DEFINITIONS})

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "host/gtk/direct_channel.hpp"
+#include "bridge/direct_channel.hpp"
 #include "sash/bridge/channel_frames.hpp"
 #include "sash/bridge/frame_reader.hpp"
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/gtk/pixbuf_decoder.hpp"
+#include "engine/pixbuf_decoder.hpp"
 
 namespace sash::gtk {
 namespace {

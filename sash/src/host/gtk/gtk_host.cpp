@@ -2,13 +2,18 @@
 
 #include <gtk/gtk.h>
 
-#include "app_window.hpp"
+#include "base/translation.hpp"
+#include "desktop/downloads.hpp"
+#include "desktop/permission_prompts.hpp"
+#include "desktop/single_instance.hpp"
+#include "engine/web_engine.hpp"
+#include "network/certificate_sources.hpp"
+#include "network/client_certificates.hpp"
 #include "sash/browser/browser_args.hpp"
-#include "single_instance.hpp"
 #include "sash/events/event_hub.hpp"
 #include "sash/host/gtk.hpp"
-#include "translation.hpp"
-#include "web_engine.hpp"
+#include "window/app_window.hpp"
+#include "window/automation.hpp"
 
 namespace sash::gtk {
 
@@ -58,27 +63,28 @@ Result<void> GtkHost::create_window(const WindowConfig& entry) {
   if (windows_.count(entry.label))
     return fail("a window with label `" + entry.label + "` already exists");
   if (!engine_) {
-    auto engine = WebEngine::create(config_, entry, *this);
+    auto engine = WebEngine::create(config_, entry, services_);
     if (!engine) return Error{engine.error()};
     engine_ = std::move(*engine);
+    WebKitWebContext* context = engine_->context();
+    save_downloads(context);
+    remember_notification_answers(context);
+    offer_client_certificates(context, certificate_folder(config_.identifier));
+#ifdef SASH_AUTOMATION
+    accept_automation(context, *this, config_);
+#endif
   } else if (proxy_server(entry) != engine_->proxy()) {
     // The proxy belongs to the engine's network session, which all views share.
     return fail("window `" + entry.label + "` names the proxy " + proxy_server(entry).value_or("(none)") +
                 " but the windows made before it use " + engine_->proxy().value_or("none") +
                 "; every window must name the same proxyUrl");
   }
-  auto window = AppWindow::create(*this, *engine_, entry, default_icon_);
+  auto window = AppWindow::create(*this, services_, config_, *engine_, entry, default_icon_);
   if (!window) return Error{window.error()};
   AppWindow& made = *windows_.emplace(entry.label, std::move(*window)).first->second;
   order_.push_back(entry.label);
   menus_.window_made(made);
   return {};
-}
-
-AppWindow* GtkHost::window_for_view(WebKitWebView* view) {
-  for (auto& [label, window] : windows_)
-    if (window->view() == view) return window.get();
-  return nullptr;
 }
 
 AppWindow* GtkHost::window(const std::string& label) {

@@ -1,4 +1,12 @@
-// The WebKitGTK host: windows are GtkWindows, web views WebKitWebViews.
+// The WebKitGTK host: windows are GtkWindows, web views WebKitWebViews. It
+// owns the engine and the windows, starts and ends the run, and attaches to
+// the engine what serves every view: downloads, notification answers, client
+// certificates and, in testing builds, WebDriver. The rooms below it:
+// base/ (what every room uses), engine/ (the web context, its schemes and
+// application pages), network/ (certificates and proxies), desktop/ (what
+// pages ask of the desktop), bridge/ (the transports and their protocols with
+// the web process extension), window/ (the window and what it has), menus/,
+// and web_extension/, the module the engine loads into its web processes.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -7,12 +15,13 @@
 #include <memory>
 #include <string>
 
-#include "sash/util/glib_ptr.hpp"
+#include "engine/pixbuf_decoder.hpp"
+#include "menus/gtk_menus.hpp"
 #include "sash/host/host.hpp"
-#include "gtk_menus.hpp"
-#include "pixbuf_decoder.hpp"
-#include "window_actions.hpp"
-#include "window_state.hpp"
+#include "sash/glib/glib_ptr.hpp"
+#include "window/window_actions.hpp"
+#include "window/window_list.hpp"
+#include "window/window_queries.hpp"
 
 namespace sash::gtk {
 
@@ -20,7 +29,7 @@ class AppWindow;
 class SingleInstance;
 class WebEngine;
 
-class GtkHost : public Host {
+class GtkHost : public Host, public WindowList {
  public:
   GtkHost(const Config& config, IconView default_icon, WebViewServices& services);
   ~GtkHost() override;
@@ -33,13 +42,9 @@ class GtkHost : public Host {
   const ImageDecoder& image_decoder() const override { return decoder_; }
   MenuDisplay& menu_display() override { return menus_; }
 
-  // The window whose web view is `view`, or none (popups and closed views).
-  AppWindow* window_for_view(WebKitWebView* view);
-  AppWindow* window(const std::string& label);
-  WebViewServices& services() { return services_; }
-  const Config& config() const { return config_; }
-  void window_destroyed(std::string label);  // a copy: the window it names is deleted here
-  std::vector<std::string> labels() const { return order_; }  // in creation order
+  AppWindow* window(const std::string& label) override;
+  std::vector<std::string> labels() const override { return order_; }
+  void window_destroyed(std::string label) override;
   void present();  // brings the first window to the front
 
  private:

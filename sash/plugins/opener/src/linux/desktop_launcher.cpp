@@ -9,7 +9,7 @@
 
 #include <gio/gio.h>
 
-#include "sash/util/glib_ptr.hpp"
+#include "sash/glib/glib_ptr.hpp"
 #include "os_error.hpp"
 #include "sash/opener/launcher.hpp"
 

@@ -1,4 +1,4 @@
-#include "call_settlement.hpp"
+#include "web_extension/call_settlement.hpp"
 
 #include <cstring>
 

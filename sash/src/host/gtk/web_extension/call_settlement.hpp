@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "sash/util/glib_ptr.hpp"
-#include "weak_ref.hpp"
+#include "sash/glib/glib_ptr.hpp"
+#include "web_extension/weak_ref.hpp"
 
 namespace sash::gtk::script_replies {
 

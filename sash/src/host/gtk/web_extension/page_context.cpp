@@ -1,4 +1,4 @@
-#include "page_context.hpp"
+#include "web_extension/page_context.hpp"
 
 #include <string>
 

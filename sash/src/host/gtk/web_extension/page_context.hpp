@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "sash/util/glib_ptr.hpp"
+#include "sash/glib/glib_ptr.hpp"
 
 namespace sash::gtk {
 

@@ -1,4 +1,4 @@
-#include "page_direct_channel.hpp"
+#include "web_extension/page_direct_channel.hpp"
 
 #include <gio/gunixfdlist.h>
 #include <unistd.h>
@@ -7,11 +7,11 @@
 #include <map>
 #include <vector>
 
-#include "framed_socket.hpp"
+#include "bridge/framed_socket.hpp"
 #include "sash/bridge/channel_frames.hpp"
-#include "script_reply_calls.hpp"
-#include "script_reply_protocol.hpp"
-#include "stderr_line.hpp"
+#include "web_extension/script_reply_calls.hpp"
+#include "bridge/script_reply_protocol.hpp"
+#include "base/stderr_line.hpp"
 
 namespace sash::gtk::script_replies {
 namespace {

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "call_settlement.hpp"
-#include "sash/util/glib_ptr.hpp"
+#include "web_extension/call_settlement.hpp"
+#include "sash/glib/glib_ptr.hpp"
 
 namespace sash::gtk::script_replies {
 

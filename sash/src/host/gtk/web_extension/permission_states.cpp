@@ -1,12 +1,12 @@
-#include "permission_states.hpp"
+#include "web_extension/permission_states.hpp"
 
 #include <memory>
 #include <string>
 
-#include "permission_state_protocol.hpp"
-#include "sash/util/glib_ptr.hpp"
+#include "desktop/permission_state_protocol.hpp"
+#include "sash/glib/glib_ptr.hpp"
 #include "sash_extension_scripts.hpp"
-#include "weak_ref.hpp"
+#include "web_extension/weak_ref.hpp"
 
 namespace sash::gtk::permission_states {
 namespace {

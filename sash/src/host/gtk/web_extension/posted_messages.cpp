@@ -1,12 +1,12 @@
-#include "posted_messages.hpp"
+#include "web_extension/posted_messages.hpp"
 
 #include <string>
 
-#include "page_context.hpp"
-#include "posted_message_protocol.hpp"
+#include "web_extension/page_context.hpp"
+#include "bridge/posted_message_protocol.hpp"
 #include "sash/bridge/names.hpp"
-#include "sash/util/glib_ptr.hpp"
-#include "weak_ref.hpp"
+#include "sash/glib/glib_ptr.hpp"
+#include "web_extension/weak_ref.hpp"
 
 namespace sash::gtk::posted_messages {
 namespace {

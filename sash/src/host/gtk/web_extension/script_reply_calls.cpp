@@ -1,14 +1,14 @@
-#include "script_reply_calls.hpp"
+#include "web_extension/script_reply_calls.hpp"
 
 #include <memory>
 #include <string>
 
-#include "page_direct_channel.hpp"
-#include "page_context.hpp"
-#include "script_reply_protocol.hpp"
-#include "weak_ref.hpp"
+#include "web_extension/page_direct_channel.hpp"
+#include "web_extension/page_context.hpp"
+#include "bridge/script_reply_protocol.hpp"
+#include "web_extension/weak_ref.hpp"
 #include "sash/bridge/names.hpp"
-#include "sash/util/glib_ptr.hpp"
+#include "sash/glib/glib_ptr.hpp"
 
 namespace sash::gtk::script_replies {
 namespace {

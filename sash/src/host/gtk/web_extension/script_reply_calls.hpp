@@ -5,7 +5,7 @@
 
 #include <webkit2/webkit-web-extension.h>
 
-#include "page_direct_channel.hpp"
+#include "web_extension/page_direct_channel.hpp"
 
 namespace sash::gtk::script_replies {
 

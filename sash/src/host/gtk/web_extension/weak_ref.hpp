@@ -5,7 +5,7 @@
 
 #include <glib-object.h>
 
-#include "sash/util/glib_ptr.hpp"
+#include "sash/glib/glib_ptr.hpp"
 
 namespace sash::gtk {
 
