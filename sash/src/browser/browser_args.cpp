@@ -25,4 +25,8 @@ bool allows_autoplay_without_gesture(const std::string& args) {
   return args.find("--autoplay-policy=no-user-gesture-required") != std::string::npos;
 }
 
+bool plays_media_without_gesture(const WindowConfig& entry) {
+  return !entry.additional_browser_args || allows_autoplay_without_gesture(*entry.additional_browser_args);
+}
+
 }  // namespace sash

@@ -20,6 +20,7 @@ TEST(BrowserArgs, MainWindowGetsTheThreeSwitches) {
   EXPECT_EQ(browser_args(WindowConfig{}, true), std::string(kDefaults) + " --autoplay-policy=no-user-gesture-required");
   EXPECT_EQ(browser_args(WindowConfig{}, false), kDefaults);
   EXPECT_TRUE(allows_autoplay_without_gesture(browser_args(WindowConfig{}, true)));
+  EXPECT_TRUE(plays_media_without_gesture(WindowConfig{}));
 }
 
 TEST(BrowserArgs, AdditionalArgumentsReplaceEverything) {
@@ -28,6 +29,9 @@ TEST(BrowserArgs, AdditionalArgumentsReplaceEverything) {
   entry.proxy_url = *Url::parse("http://proxy.example:3128");
   EXPECT_EQ(browser_args(entry, true), "--lang=de");
   EXPECT_FALSE(allows_autoplay_without_gesture(browser_args(entry, true)));
+  EXPECT_FALSE(plays_media_without_gesture(entry));
+  entry.additional_browser_args = "--lang=de --autoplay-policy=no-user-gesture-required";
+  EXPECT_TRUE(plays_media_without_gesture(entry));
 }
 
 TEST(BrowserArgs, ProxyByKind) {

@@ -1,4 +1,5 @@
-// The web engine's command-line argument string for a view.
+// The other engine's (WebView2's) command-line argument string for a view,
+// and what the GTK host reads of the same entry without building it.
 #pragma once
 
 #include <optional>
@@ -20,5 +21,10 @@ std::optional<std::string> proxy_server(const WindowConfig& entry);
 
 // Does the argument string allow media to play without a user gesture?
 bool allows_autoplay_without_gesture(const std::string& args);
+
+// May the entry's views play media without a user gesture? Yes by default,
+// as the default argument string says; additionalBrowserArgs replace the
+// defaults and decide by themselves.
+bool plays_media_without_gesture(const WindowConfig& entry);
 
 }  // namespace sash

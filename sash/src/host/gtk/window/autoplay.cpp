@@ -5,7 +5,7 @@
 namespace sash::gtk {
 
 Autoplay autoplay_for(const WindowConfig& entry) {
-  const bool allowed = allows_autoplay_without_gesture(browser_args(entry, /*autoplay=*/true));
+  const bool allowed = plays_media_without_gesture(entry);
   // Lifting the gesture rule alone is not enough: the engine's own policy
   // (allow without sound) still holds every element that has sound paused,
   // its stream opened on the sound server and corked. Without the switch,
