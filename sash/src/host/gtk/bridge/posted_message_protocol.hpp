@@ -4,7 +4,7 @@
 // window.ipc.postMessage, the extension sends the page's own view kPostMessage:
 // the document's address, taken from the document itself, the text (UTF-8,
 // as bytes, read in place), and the document's number: the process's own
-// number (see app_page_protocol.hpp) in the high 32 bits and the count of the
+// number (see engine/app_page_protocol.hpp) in the high 32 bits and the count of the
 // documents it has started in the low, so no two documents of one run share
 // a number, whichever process shows them.
 //

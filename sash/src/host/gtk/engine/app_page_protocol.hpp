@@ -7,7 +7,7 @@
 namespace sash::gtk::app_pages {
 
 // Initialisation data of each new web process: whether the application chose
-// script replies (see script_reply_protocol.hpp), the process's own number
+// script replies (see bridge/script_reply_protocol.hpp), the process's own number
 // (the host counts the processes it starts, so no two of one run share one),
 // and the numbers of every application view made so far, GVariant type
 // "(buat)".

@@ -1,6 +1,6 @@
 // A page's direct channel to the application, for the calls of the
 // script-reply transport: asked of the page's view when its first application
-// document starts (see script_reply_protocol.hpp), then used for every call
+// document starts (see bridge/script_reply_protocol.hpp), then used for every call
 // of the page's top documents. Calls made while it opens wait for it, so calls
 // keep their order; a page that gets none, or whose channel fails, sends its
 // calls as messages instead.

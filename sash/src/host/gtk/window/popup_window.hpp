@@ -2,7 +2,7 @@
 // new-window target that the link opener leaves alone): real engine windows
 // related to their opener, so the page gets a window object, `opener` and
 // postMessage both ways, and a POST keeps its body. They are not application
-// windows: their pages get none of the page scripts (see page_guard.hpp), no
+// windows: their pages get none of the page scripts (see engine/page_guard.hpp), no
 // message of theirs is dispatched, and closing them never ends the program.
 #pragma once
 
