@@ -598,7 +598,20 @@ TEST(ScriptReplies, AWebProcessThatDiesMidCallLeavesNoCallStuckOrAnsweredTwice) 
   Display display;
   PageServer server;
   server.page("/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
-    window.__SASH__.core.invoke('test_hold').then(v => report('held', v));
+    // One report at a time, so the server has them in the page's order.
+    let reports = Promise.resolve();
+    const send = (name, value) => { reports = reports.then(() => report(name, value)); };
+    // Callbacks that stay after their first answer: a second answer to the
+    // held call would be reported too.
+    const bridge = window.__SASH_BRIDGE__;
+    const answered = bridge.transformCallback(v => {
+      send('held', v);
+      // Asked once the held call's answer is in, so any second answer to
+      // that call comes before this one's.
+      window.__SASH__.core.invoke('greet', {name: 'after'}).then(w => send('after', w));
+    }, false);
+    const failed = bridge.transformCallback(e => send('held', 'failed: ' + e), false);
+    bridge.postMessage({cmd: 'test_hold', callback: answered, error: failed, payload: {}});
     window.__SASH__.core.invoke('greet', {name: 'page'}).then(v => report('loaded', v));
   </script>)");
   TempDir profile;
@@ -625,7 +638,10 @@ TEST(ScriptReplies, AWebProcessThatDiesMidCallLeavesNoCallStuckOrAnsweredTwice) 
   auto held = server.next_report("held");
   ASSERT_TRUE(held) << shell->stderr_text();
   EXPECT_EQ(*held, "released");
-  EXPECT_FALSE(server.next_report("held", 2s));
+  auto after = server.next_report("after");
+  ASSERT_TRUE(after) << shell->stderr_text();
+  EXPECT_EQ(*after, "Hello, after! You've been greeted from C++!");
+  EXPECT_FALSE(server.next_report("held", 0ms)) << "the held call was answered twice";
   EXPECT_TRUE(shell->running());
   // The channel of the dead process closed without a fault of its own.
   const std::string err = shell->stderr_text();

@@ -26,7 +26,7 @@ constexpr const char* kNotificationsXml = R"(<node>
 
 FakeNotifications::FakeNotifications(const std::string& bus_address) {
   static const GDBusInterfaceVTable vtable{&FakeNotifications::on_call, nullptr, nullptr, {}};
-  bus_ = std::make_unique<BusObject>(bus_address, kNotificationsName, kNotificationsPath, kNotificationsXml, &vtable, this, "notifications");
+  bus_ = std::make_unique<test_support::BusObject>(bus_address, kNotificationsName, kNotificationsPath, kNotificationsXml, &vtable, this, "notifications");
 }
 
 FakeNotifications::~FakeNotifications() = default;

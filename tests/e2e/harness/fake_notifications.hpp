@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/bus_object.hpp"
+#include "support/bus_object.hpp"
 
 namespace e2e {
 
@@ -41,7 +41,7 @@ class FakeNotifications {
   std::vector<ShownNotification> shown_;
   std::size_t taken_ = 0;
   std::uint32_t last_id_ = 0;
-  std::unique_ptr<BusObject> bus_;  // last: gone first, before what its calls use
+  std::unique_ptr<test_support::BusObject> bus_;  // last: gone first, before what its calls use
 };
 
 }  // namespace e2e

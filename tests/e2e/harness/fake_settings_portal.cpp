@@ -21,7 +21,7 @@ constexpr const char* kPortalXml = R"(<node>
 FakeSettingsPortal::FakeSettingsPortal(const std::string& bus_address, std::uint32_t color_scheme)
     : color_scheme_(color_scheme) {
   static const GDBusInterfaceVTable vtable{&FakeSettingsPortal::on_call, nullptr, nullptr, {}};
-  bus_ = std::make_unique<BusObject>(bus_address, kPortalName, kPortalPath, kPortalXml, &vtable, this, "portal");
+  bus_ = std::make_unique<test_support::BusObject>(bus_address, kPortalName, kPortalPath, kPortalXml, &vtable, this, "portal");
 }
 
 FakeSettingsPortal::~FakeSettingsPortal() = default;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/bus_object.hpp"
+#include "support/bus_object.hpp"
 
 namespace e2e {
 
@@ -35,7 +35,7 @@ class FakeSettingsPortal {
   mutable std::mutex mutex_;
   std::uint32_t color_scheme_;
   std::vector<std::string> calls_;
-  std::unique_ptr<BusObject> bus_;  // last: gone first, before what its calls use
+  std::unique_ptr<test_support::BusObject> bus_;  // last: gone first, before what its calls use
 };
 
 }  // namespace e2e

@@ -7,25 +7,17 @@
 namespace sash::events {
 namespace {
 
-bool has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
-
+// What the scripts do in a page is run in a JavaScript engine by
+// event_scripts_test.js. What an engine there cannot show: the values are
+// written as JSON literals of ASCII alone, since older engines end a string
+// literal at U+2028 and U+2029.
 TEST(EventScripts, PageValuesAreAsciiJsonLiterals) {
   EXPECT_EQ(json_literal(Json("a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\"</script>")), R"("a\u2028b\u2029c\"</script>")");
   EXPECT_EQ(json_literal(Json("\xFF")), R"("\ufffd")");
-  const std::string script = delivery_script("x", Json{{"k", "\xE2\x80\xA8')});"}}, {1, 2});
-  EXPECT_TRUE(has(script, R"(payload: {"k":"\u2028')});"} }, [1,2]);)")) << script;
-  for (const auto& s : {script, listen_script("\xE2\x80\xA8", 1, EventTarget::window("\xE2\x80\xA9"), 2),
+  for (const auto& s : {delivery_script("x", Json{{"k", "\xE2\x80\xA8')});"}}, {1, 2}),
+                        listen_script("\xE2\x80\xA8", 1, EventTarget::window("\xE2\x80\xA9"), 2),
                         unlisten_script("\xE2\x80\xA8", 1)})
     for (const unsigned char c : s) EXPECT_LT(c, 0x80) << s;
-}
-
-TEST(EventScripts, NameTheListenerRecordsAndTheCallback) {
-  const std::string listen = listen_script("sash://resize", 7, EventTarget::window("main"), 4294967295u);
-  EXPECT_TRUE(has(listen, R"(var name = "__internal_unstable_listeners_object_id__";)"));
-  EXPECT_TRUE(has(listen, R"(var event = "sash://resize";)"));
-  EXPECT_TRUE(has(listen, R"(value: { target: {"kind":"Window","label":"main"}, handler: window['_4294967295'] })"));
-  EXPECT_TRUE(has(listen, "Object.defineProperty(store[event], 7,"));
-  EXPECT_TRUE(has(unlisten_script("sash://resize", 7), "delete store[event][7]"));
 }
 
 TEST(EventName, AllowsOnlyTheNameCharacters) {

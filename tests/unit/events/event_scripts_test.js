@@ -43,11 +43,16 @@ function test(name, body) {
   tests.push({ name, body });
 }
 
+// The page's callbacks the listeners name, each recording its calls.
 function handlers(page) {
   const calls = [];
-  page.window._11 = (data) => calls.push({ handler: 11, data: JSON.parse(JSON.stringify(data)) });
-  page.window._12 = (data) => calls.push({ handler: 12, data: JSON.parse(JSON.stringify(data)) });
+  for (const handler of new Set(dump.listen.map((entry) => entry.handler)))
+    page.window['_' + handler] = (data) => calls.push({ handler, data: JSON.parse(JSON.stringify(data)) });
   return calls;
+}
+
+function handlerOf(id) {
+  return dump.listen.find((entry) => entry.id === id).handler;
 }
 
 test('listening makes the listener object: fixed, without prototype, one configurable record per listener', () => {
@@ -68,6 +73,7 @@ test('listening makes the listener object: fixed, without prototype, one configu
     assert.ok(record, entry.event + ' ' + entry.id);
     assert.strictEqual(record.configurable, true);
     assert.deepStrictEqual(JSON.parse(JSON.stringify(record.value.target)), entry.target);
+    assert.strictEqual(typeof record.value.handler, 'function');
     assert.strictEqual(record.value.handler, page.window['_' + entry.handler]);
   }
   // Names such as __proto__ are plain keys, never the store's prototype.
@@ -85,7 +91,7 @@ test('delivery calls each listed listener that exists, with the event, the paylo
     // Only the listed id that exists (999 is no listener) is called; the other
     // listener of the same event is not listed and hears nothing.
     assert.deepStrictEqual(calls, [
-      { handler: 12, data: { event: entry.event, payload: entry.payload, id: entry.ids[0] } },
+      { handler: handlerOf(entry.ids[0]), data: { event: entry.event, payload: entry.payload, id: entry.ids[0] } },
     ], entry.event);
   }
 });
@@ -115,13 +121,13 @@ test('delivery to a page without listeners or without the delivery function does
 test('one failing listener does not keep the event from the next', () => {
   const page = makePage();
   const calls = handlers(page);
-  page.window._11 = () => { throw new Error('listener failed'); };
   const [first, second] = dump.listen;
+  page.window['_' + first.handler] = () => { throw new Error('listener failed'); };
   page.run(first.script);
   page.run(second.script);
   page.run('window.__internal_unstable_listeners_function_id__({event: ' + JSON.stringify(first.event) +
            ', payload: 1}, [' + first.id + ', ' + second.id + '])');
-  assert.deepStrictEqual(calls.map((c) => c.handler), [12]);
+  assert.deepStrictEqual(calls.map((c) => c.handler), [second.handler]);
   assert.strictEqual(page.errors.length, 1);
 });
 

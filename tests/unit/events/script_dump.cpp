@@ -22,7 +22,8 @@ int main() {
   std::uint32_t id = 1;
   for (const auto& event : events) {
     const EventTarget target = EventTarget::window("m\xE2\x80\xA9\"'");
-    for (std::uint32_t handler : {11u, 12u}) {
+    // The highest callback identifier a page can have stays whole.
+    for (std::uint32_t handler : {11u, 4294967295u}) {
       listen.push_back({{"event", event}, {"id", id}, {"handler", handler}, {"target", target_json(target)},
                         {"script", listen_script(event, id, target, handler)}});
       ++id;

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ class DirectChannelTest : public testing::Test {
     int ends[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends), 0);
     peer_ = ends[1];
+    channel_fd_ = ends[0];
     channel_ = DirectChannel::start(ends[0], "the test page",
                                    [this](std::string_view record, std::optional<std::span<const std::uint8_t>> bytes,
                                           const Url& page, std::function<void(std::string)> answer) {
@@ -118,6 +120,7 @@ class DirectChannelTest : public testing::Test {
   }
 
   int peer_ = -1;
+  int channel_fd_ = -1;  // the channel's own end, which it closes
   std::shared_ptr<DirectChannel> channel_;
   std::function<std::string(const Seen&)> answers_;
   std::vector<Seen> seen_;
@@ -172,15 +175,60 @@ TEST_F(DirectChannelTest, ACallTheDispatcherDropsIsAnsweredWithNothing) {
   EXPECT_EQ(answer->answer, "");
 }
 
+// The page's end goes while its call is held; another page's channel then
+// gets the descriptor number the first had, with a call of the same id held.
+// The late answer is written to neither and says nothing, and what the
+// dispatcher kept of the call keeps nothing of the channel alive.
 TEST_F(DirectChannelTest, AnAnswerAfterTheOtherEndWentGoesNowhere) {
   call(1, "{}");
   ASSERT_TRUE(pump([&] { return held_.size() == 1; }));
-  ::close(peer_);
-  peer_ = -1;
+  // Going, but still readable here: anything the channel wrote would be seen.
+  ASSERT_EQ(::shutdown(peer_, SHUT_WR), 0);
   ASSERT_TRUE(pump([&] { return !channel_->is_open(); }));
+  // It let its descriptor go, so the number is free for another channel.
+  EXPECT_EQ(::fcntl(channel_fd_, F_GETFD), -1);
+
+  int ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends), 0);
+  if (ends[0] != channel_fd_) {
+    ASSERT_EQ(::dup3(ends[0], channel_fd_, O_CLOEXEC), channel_fd_);
+    ::close(ends[0]);
+  }
+  std::vector<std::function<void(std::string)>> other_held;
+  auto other = DirectChannel::start(channel_fd_, "the other page",
+                                    [&](std::string_view, std::optional<std::span<const std::uint8_t>>, const Url&,
+                                        std::function<void(std::string)> answer) {
+                                      other_held.push_back(std::move(answer));
+                                    });
+  const int gone = peer_;
+  peer_ = ends[1];
+  call(1, "{}");
+  ASSERT_TRUE(pump([&] { return other_held.size() == 1; }));
+
+  testing::internal::CaptureStderr();
   held_[0]("j\"late\"");
   pump([] { return !g_main_context_pending(nullptr); });
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_FALSE(channel_->is_open());
+
+  // The page that went reads the channel's end and nothing before it.
+  char byte;
+  EXPECT_EQ(::recv(gone, &byte, 1, MSG_DONTWAIT), 0);
+  ::close(gone);
+  // The other page's first answer is its own.
+  other_held[0]("j\"mine\"");
+  const auto answer = next_answer();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->id, 1u);
+  EXPECT_EQ(answer->answer, "j\"mine\"");
+
+  // Its owner lets the channel go: the answer function, which the
+  // dispatcher may keep for as long as it likes, holds nothing of it.
+  const std::weak_ptr<DirectChannel> first = channel_;
+  channel_.reset();
+  pump([] { return !g_main_context_pending(nullptr); });
+  EXPECT_TRUE(first.expired());
+  held_.clear();
 }
 
 // What is not a call from the extension: the channel is closed with a line,

@@ -1,7 +1,5 @@
 #include "fake_file_manager.hpp"
 
-#include <gtest/gtest.h>
-
 namespace sash::opener::testing {
 namespace {
 
@@ -12,58 +10,15 @@ constexpr const char* interface_xml = R"(<node>
       <arg type="s" name="StartupId" direction="in"/></method>
   </interface></node>)";
 
-// RequestName and ReleaseName answered by the bus itself: once they return,
-// the name is owned (or free) for every later call.
-void call_bus(GDBusConnection* connection, const char* method, GVariant* parameters) {
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", method, parameters, nullptr,
-                                                G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-  EXPECT_NE(reply, nullptr) << method << ": " << (error ? error->message : "");
-  if (reply) g_variant_unref(reply);
-  if (error) g_error_free(error);
-}
-
 }  // namespace
 
 FakeFileManager::FakeFileManager(const std::string& bus_address, bool fail_calls) : fail_calls_(fail_calls) {
-  GError* error = nullptr;
-  connection_ = g_dbus_connection_new_for_address_sync(
-      bus_address.c_str(),
-      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, &error);
-  if (!connection_) {
-    ADD_FAILURE() << error->message;
-    g_error_free(error);
-    return;
-  }
-  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(interface_xml, nullptr);
   static const GDBusInterfaceVTable vtable{&FakeFileManager::on_call, nullptr, nullptr, {}};
-  // Calls are delivered to the context that is the thread's default at
-  // registration: this object's own, run by its own thread.
-  context_ = g_main_context_new();
-  loop_ = g_main_loop_new(context_, FALSE);
-  g_main_context_push_thread_default(context_);
-  registration_ = g_dbus_connection_register_object(connection_, "/org/freedesktop/FileManager1",
-                                                    node->interfaces[0], &vtable, this, nullptr, &error);
-  g_main_context_pop_thread_default(context_);
-  g_dbus_node_info_unref(node);
-  EXPECT_NE(registration_, 0u);
-  thread_ = std::thread([loop = loop_] { g_main_loop_run(loop); });
-  call_bus(connection_, "RequestName", g_variant_new("(su)", name, 4u /* do not queue */));
+  bus_ = std::make_unique<test_support::BusObject>(bus_address, name, "/org/freedesktop/FileManager1", interface_xml,
+                                                   &vtable, this, "file manager");
 }
 
-FakeFileManager::~FakeFileManager() {
-  if (!connection_) return;
-  call_bus(connection_, "ReleaseName", g_variant_new("(s)", name));
-  g_dbus_connection_unregister_object(connection_, registration_);
-  g_main_loop_quit(loop_);
-  thread_.join();
-  g_dbus_connection_close_sync(connection_, nullptr, nullptr);
-  g_object_unref(connection_);
-  g_main_loop_unref(loop_);
-  g_main_context_unref(context_);
-}
+FakeFileManager::~FakeFileManager() = default;
 
 std::vector<ShowItemsCall> FakeFileManager::calls() const {
   std::lock_guard lock(mutex_);

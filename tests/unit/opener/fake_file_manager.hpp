@@ -4,10 +4,12 @@
 
 #include <gio/gio.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/bus_object.hpp"
 
 namespace sash::opener::testing {
 
@@ -30,13 +32,9 @@ class FakeFileManager {
                       GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self);
 
   bool fail_calls_;
-  GMainContext* context_ = nullptr;
-  GMainLoop* loop_ = nullptr;
-  GDBusConnection* connection_ = nullptr;
-  guint registration_ = 0;
-  std::thread thread_;
   mutable std::mutex mutex_;
   std::vector<ShowItemsCall> calls_;
+  std::unique_ptr<test_support::BusObject> bus_;  // last: gone first, before what its calls use
 };
 
 }  // namespace sash::opener::testing

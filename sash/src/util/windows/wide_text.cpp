@@ -31,6 +31,7 @@ std::string os_error_text(unsigned long code) {
   LocalFree(buffer);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
     text.pop_back();
+  // Kept in this wording, which pages match on in the refusals they get.
   return text + " (os error " + std::to_string(code) + ")";
 }
 

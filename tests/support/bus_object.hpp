@@ -1,5 +1,6 @@
 // One object a test serves on a private session bus under a well-known name,
-// with its method calls answered on a thread of its own.
+// with its method calls answered on a thread of its own: the desktop services
+// the end-to-end tests stand in for, and the file manager of the opener's.
 #pragma once
 
 #include <gio/gio.h>
@@ -7,12 +8,13 @@
 #include <string>
 #include <thread>
 
-namespace e2e {
+namespace test_support {
 
 class BusObject {
  public:
   // Exports the first interface of `xml` at `path` and owns `name` on the bus
-  // before it returns; `what` names the object in errors.
+  // before it returns; `what` names the object in errors, which are thrown.
+  // The name is free again once the object is gone.
   BusObject(const std::string& bus_address, const char* name, const char* path, const char* xml,
             const GDBusInterfaceVTable* vtable, gpointer user_data, const std::string& what);
   ~BusObject();
@@ -25,6 +27,7 @@ class BusObject {
 
  private:
   std::string what_;
+  std::string name_;
   std::string path_;
   GDBusConnection* connection_ = nullptr;
   GMainContext* context_ = nullptr;
@@ -33,4 +36,4 @@ class BusObject {
   std::thread thread_;
 };
 
-}  // namespace e2e
+}  // namespace test_support

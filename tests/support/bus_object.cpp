@@ -1,8 +1,8 @@
-#include "harness/bus_object.hpp"
+#include "support/bus_object.hpp"
 
 #include <stdexcept>
 
-namespace e2e {
+namespace test_support {
 namespace {
 
 std::string take_message(GError* error) {
@@ -15,7 +15,7 @@ std::string take_message(GError* error) {
 
 BusObject::BusObject(const std::string& bus_address, const char* name, const char* path, const char* xml,
                      const GDBusInterfaceVTable* vtable, gpointer user_data, const std::string& what)
-    : what_(what), path_(path) {
+    : what_(what), name_(name), path_(path) {
   GError* error = nullptr;
   connection_ = g_dbus_connection_new_for_address_sync(
       bus_address.c_str(),
@@ -58,6 +58,12 @@ void BusObject::emit(const char* interface, const char* signal, GVariant* parame
 }
 
 BusObject::~BusObject() {
+  // Released by the bus itself once this returns: a next object under the
+  // same name, on the same bus, can own it at once.
+  GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "ReleaseName", g_variant_new("(s)", name_.c_str()),
+                                                nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  if (reply) g_variant_unref(reply);
   g_dbus_connection_unregister_object(connection_, registration_);
   g_main_loop_quit(loop_);
   thread_.join();
@@ -67,4 +73,4 @@ BusObject::~BusObject() {
   g_main_context_unref(context_);
 }
 
-}  // namespace e2e
+}  // namespace test_support
