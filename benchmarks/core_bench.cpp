@@ -1,7 +1,12 @@
 // What one page request and one bridge call cost inside the core, without the
-// engine: the private origin, the endpoint reader, dispatch of greet and the
-// reply script of the message transport.
+// engine: the private origin, the endpoint reader, dispatch of greet, the
+// reply script of the message transport and the JSON readers.
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <malloc.h>
+#include <new>
 
 #include "greet.hpp"
 #include "sash/assets/asset_handler.hpp"
@@ -10,6 +15,38 @@
 #include "sash/dispatch/dispatch.hpp"
 #include "sash/generated_context.hpp"
 #include "sash/dispatch/plugin_registry.hpp"
+#include "sash/bridge/json_fast_read.hpp"
+#include "sash/bridge/json_parse.hpp"
+
+// Every block the process takes, counted, so that a large call's benchmark can
+// say how many payload-sized buffers it made (each one a copy of the payload)
+// and how much it held at once.
+namespace heap {
+std::atomic<std::size_t> live{0}, peak{0}, taken{0};
+
+void* take(std::size_t size) {
+  void* block = std::malloc(size ? size : 1);
+  if (!block) throw std::bad_alloc();
+  const std::size_t usable = malloc_usable_size(block);
+  taken += usable;
+  const std::size_t now = live += usable;
+  for (std::size_t seen = peak; now > seen && !peak.compare_exchange_weak(seen, now);) {
+  }
+  return block;
+}
+void give(void* block) {
+  if (!block) return;
+  live -= malloc_usable_size(block);
+  std::free(block);
+}
+}  // namespace heap
+
+void* operator new(std::size_t size) { return heap::take(size); }
+void* operator new[](std::size_t size) { return heap::take(size); }
+void operator delete(void* block) noexcept { heap::give(block); }
+void operator delete[](void* block) noexcept { heap::give(block); }
+void operator delete(void* block, std::size_t) noexcept { heap::give(block); }
+void operator delete[](void* block, std::size_t) noexcept { heap::give(block); }
 
 namespace {
 
@@ -65,16 +102,73 @@ void GreetRoundTrip(benchmark::State& state) {
                                      sash::AppCommandCallers::from_config(context().config.app));
   const sash::CallSource source{"main", "main"};
   const std::string body = "{\"name\":\"" + std::string(static_cast<std::size_t>(state.range(0)), 'n') + "\"}";
+  std::size_t taken = 0, held = 0;
   for (auto _ : state) {
-    auto read = sash::bridge::read_endpoint_request(greet_request(body));
+    // The request as the host hands it over, its body already read.
+    state.PauseTiming();
+    sash::HttpRequest request = greet_request(body);
+    const std::size_t taken_before = heap::taken, live_before = heap::live;
+    heap::peak = live_before;
+    state.ResumeTiming();
+    auto read = sash::bridge::read_endpoint_request(std::move(request));
     sash::HttpResponse response;
     dispatcher.dispatch(std::move(std::get<sash::CallRecord>(read)), source,
                         [&](sash::Reply reply) { response = sash::bridge::endpoint_response(std::move(reply)); });
     benchmark::DoNotOptimize(response);
+    state.PauseTiming();
+    taken = heap::taken - taken_before;
+    // The request's own body counts as held: the call keeps it while it runs.
+    held = heap::peak - live_before + body.size();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
+  // Per call, in payloads: blocks made beyond the request (each a copy of a
+  // large name), and the most held at once, the request's body included.
+  state.counters["made_per_payload"] = static_cast<double>(taken) / static_cast<double>(body.size());
+  state.counters["held_per_payload"] = static_cast<double>(held) / static_cast<double>(body.size());
 }
-BENCHMARK(GreetRoundTrip)->Arg(3)->Arg(3 << 20);
+BENCHMARK(GreetRoundTrip)->Arg(3)->Arg(1 << 20)->Arg(3 << 20)->Arg(16 << 20);
+
+// The JSON readers on the texts pages send: the quick reader, the full
+// parser through the SAX builder parse_json falls back to, and the full
+// parser's own value builder.
+std::string json_text(const std::string& shape) {
+  if (shape == "small") return R"({"name":"Ada"})";
+  if (shape == "long_name") return "{\"name\":\"" + std::string(3 << 20, 'n') + "\"}";
+  if (shape == "escaped") {
+    std::string text = "{\"text\":\"";
+    for (int i = 0; i < 100000; ++i) text += "line \\\"quoted\\\" caf\xC3\xA9\\n";
+    return text + "\"}";
+  }
+  std::string text = "[";  // records: many small members, numbers and texts
+  for (int i = 0; i < 10000; ++i)
+    text += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i) + ",\"name\":\"item " + std::to_string(i) +
+            "\",\"price\":" + std::to_string(i) + ".25,\"tags\":[\"a\",\"b\"],\"on\":true}";
+  return text + "]";
+}
+
+void JsonRead(benchmark::State& state, const char* reader, const char* shape) {
+  const std::string text = json_text(shape);
+  const std::string_view which = reader;
+  for (auto _ : state) {
+    if (which == "quick") {
+      benchmark::DoNotOptimize(sash::bridge::read_json_fast(text, sash::bridge::kMaxJsonDepth));
+    } else if (which == "full_sax") {
+      benchmark::DoNotOptimize(sash::bridge::parse_json_in_full(text));
+    } else {
+      benchmark::DoNotOptimize(sash::Json::parse(text, nullptr, false));
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+#define SASH_JSON_READ(shape)                               \
+  BENCHMARK_CAPTURE(JsonRead, quick_##shape, "quick", #shape); \
+  BENCHMARK_CAPTURE(JsonRead, full_sax_##shape, "full_sax", #shape); \
+  BENCHMARK_CAPTURE(JsonRead, full_dom_##shape, "full_dom", #shape)
+SASH_JSON_READ(small);
+SASH_JSON_READ(long_name);
+SASH_JSON_READ(escaped);
+SASH_JSON_READ(records);
 
 void ReplyScript(benchmark::State& state) {
   sash::Json array = sash::Json::array();

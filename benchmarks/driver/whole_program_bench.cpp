@@ -84,6 +84,37 @@ class Bench {
     return run_page(side, path + "?run=calls&api=" + api, "calls", std::chrono::seconds(300));
   }
 
+  // How far one greet of a `mib` MiB name raises the program's own process
+  // (the engine's processes below it are left out) above what it held just
+  // before: its peak resident size over the call, less the resident size
+  // before, in MiB and as a multiple of the payload. The kernel's peak is
+  // reset just before the call, so start-up's own peak does not count.
+  json growth(const Side& side, const std::string& api, int mib) {
+    e2e::TempDir home;
+    const std::string go = "/go/" + std::to_string(++growth_runs_);
+    e2e::Process process = launch(
+        side, home, server_.url("/vornaset?run=growth&api=" + api + "&size=" + std::to_string(mib) + "&go=" + go +
+                                suffix()));
+    if (!server_.next_report("growth_ready", std::chrono::seconds(60)))
+      throw std::runtime_error(side.name + " did not get ready for the large call: " + process.stderr_text());
+    const std::string proc = "/proc/" + std::to_string(process.pid());
+    const long before_kib = e2e::status_kib(process.pid(), "VmRSS");
+    if (std::FILE* refs = std::fopen((proc + "/clear_refs").c_str(), "w")) {
+      std::fputs("5", refs);  // resets the peak to the present size
+      std::fclose(refs);
+    }
+    server_.page(go, "go", "text/plain");
+    auto report = server_.next_report("growth", std::chrono::seconds(120));
+    const long peak_kib = e2e::status_kib(process.pid(), "VmHWM");
+    process.kill();
+    if (!report) throw std::runtime_error(side.name + " did not finish the large call: " + process.stderr_text());
+    if (report->contains("error"))
+      throw std::runtime_error(side.name + " (growth): " + report->at("error").get<std::string>());
+    const double grown_mib = static_cast<double>(std::max(0L, peak_kib - before_kib)) / 1024;
+    const std::string name = "greet_" + std::to_string(mib) + "mb_growth";
+    return {{name + "_mib", grown_mib}, {name + "_per_payload", grown_mib / mib}};
+  }
+
  private:
   // Loads `address` in a fresh run of `side` and gives the figures the page
   // reports under `name`.
@@ -114,6 +145,7 @@ class Bench {
   }
 
   const Options& options_;
+  int growth_runs_ = 0;
   e2e::Display display_;
   e2e::PageServer server_;
 };
@@ -190,6 +222,10 @@ int main(int argc, char** argv) try {
       add(samples, "fetch-floor", bench.calls(bare_off, "/vornaset", "fetch"));
       add(samples, "endpoint", bench.calls(vornaset, "/vornaset", "sash"));
       add(samples, "fetch-contract", bench.calls(bare_off, "/vornaset", "fetch-contract&small=only"));
+      // A smoke run checks the path with a small call, as the page scales its own.
+      const int growth_mib = options.smoke ? 1 : 16;
+      add(samples, "fetch-floor", bench.growth(bare_off, "fetch", growth_mib));
+      add(samples, "endpoint", bench.growth(vornaset, "sash", growth_mib));
     }
     if (wanted("message")) {
       add(samples, "message-floor", bench.calls(bare_off, "/vornaset", "message"));
@@ -218,9 +254,9 @@ int main(int argc, char** argv) try {
     round(samples);
   }
 
-  std::printf("%-36s %12s %12s %12s\n", "figure", "median", "min", "max");
+  std::printf("%-40s %12s %12s %12s\n", "figure", "median", "min", "max");
   for (const auto& [name, values] : samples)
-    std::printf("%-36s %12.2f %12.2f %12.2f\n", name.c_str(), median(values),
+    std::printf("%-40s %12.2f %12.2f %12.2f\n", name.c_str(), median(values),
                 *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()));
 
   const std::vector<Comparison> comparisons{
@@ -252,7 +288,10 @@ int main(int argc, char** argv) try {
       {"echo_1mb_time", "endpoint echo_1mb", "fetch-floor echo_1mb"},
       {"echo_3mb_time", "endpoint echo_3mb", "fetch-floor echo_3mb"},
       {"echo_16mb_time", "endpoint echo_16mb", "fetch-floor echo_16mb"},
+      {"greet_1mb_string_time", "endpoint greet_1mb", "fetch-floor greet_1mb"},
       {"greet_3mb_string_time", "endpoint greet_3mb", "fetch-floor greet_3mb"},
+      {"greet_16mb_string_time", "endpoint greet_16mb", "fetch-floor greet_16mb"},
+      {"greet_16mb_growth", "endpoint greet_16mb_growth_mib", "fetch-floor greet_16mb_growth_mib"},
       // What Vornaset's allocator setting buys on large calls.
       {"echo_16mb_kept_blocks_vs_default_allocator", "endpoint echo_16mb", "endpoint-default-allocator echo_16mb"},
       {"greet_3mb_kept_blocks_vs_default_allocator", "endpoint greet_3mb", "endpoint-default-allocator greet_3mb"},

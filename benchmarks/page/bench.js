@@ -4,6 +4,11 @@
 //   ?run=calls&api=<api>    run the bridge workloads through <api> and report them
 //   ?run=scroll             scroll a long styled page frame by frame and report
 //                           the time between frames
+//   ?run=growth&size=<MiB>&go=<path>
+//                           one greet of a name of <size> MiB through <api>, once
+//                           the driver has read the program's memory: the page
+//                           reports "growth_ready", waits until <path> is served,
+//                           makes the call and reports "growth"
 //   &small=only             only the small calls (for posted messages, which carry
 //                           bytes as JSON arrays)
 // where <api> is "sash" (the bridge object), "fetch" (a bare fetch POST to the
@@ -225,7 +230,9 @@
       steps.push(['echo_1mb', function () { return timed(times(5), echoBytes(MB)); }]);
       steps.push(['echo_3mb', function () { return timed(times(5), echoBytes(3 * MB)); }]);
       steps.push(['echo_16mb', function () { return timed(times(3), echoBytes(16 * MB)); }]);
+      steps.push(['greet_1mb', function () { return timed(times(5), bigGreet(MB)); }]);
       steps.push(['greet_3mb', function () { return timed(times(5), bigGreet(3 * MB)); }]);
+      steps.push(['greet_16mb', function () { return timed(times(3), bigGreet(16 * MB)); }]);
     }
     // Warm the path before anything is timed: the engine compiles a function
     // to its faster tiers only after some thousands of runs, and a short run
@@ -237,6 +244,27 @@
     return chain.then(function () { return report('calls', results); }, function (error) {
       return report('calls', { error: String(error && error.message || error) });
     });
+  }
+
+  // One large call in a process that has made none: what it makes the
+  // program's memory grow by is read by the driver around it. The name is
+  // built and a small call made first, so neither is counted.
+  function growth() {
+    var name = 'n'.repeat(Number(query.get('size')) * MB);
+    var go = query.get('go');
+    function waitForGo() {
+      return fetch(go).then(function (response) {
+        if (response.ok) return null;
+        return new Promise(function (resolve) { setTimeout(resolve, 20); }).then(waitForGo);
+      });
+    }
+    greetOnce('Ada')
+      .then(function () { return report('growth_ready', {}); })
+      .then(waitForGo)
+      .then(function () { return greetOnce(name); })
+      .then(function () { return report('growth', {}); }, function (error) {
+        return report('growth', { error: String(error && error.message || error) });
+      });
   }
 
   // What the engine's painting costs: one step down per animation frame
@@ -291,6 +319,8 @@
         response_to_load_ms: navigation.loadEventStart - navigation.responseEnd,
         navigation_to_load_ms: navigation.loadEventStart
       });
+    } else if (run === 'growth') {
+      setTimeout(growth, 0);
     } else if (run === 'calls') {
       // After the load event has settled, so page loading is not timed.
       setTimeout(calls, 0);

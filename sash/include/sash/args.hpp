@@ -28,6 +28,9 @@ class Args {
 
   // Required arguments. `expected` is what the wrong-type message names.
   Result<std::string> text(std::string_view key, std::string_view expected = "a string") const;
+  // The same text seen where the call holds it, valid as long as the call:
+  // a long argument read without a copy of its own.
+  Result<std::string_view> text_view(std::string_view key, std::string_view expected = "a string") const;
   Result<bool> boolean(std::string_view key) const;
   Result<double> number(std::string_view key) const;
   Result<std::vector<std::string>> text_list(std::string_view key) const;

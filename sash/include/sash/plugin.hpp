@@ -22,6 +22,10 @@ class Resolver {
  public:
   explicit Resolver(Responder respond);
   void resolve(const Json& value) const;
+  // A result already written as JSON text (json_string_literal of
+  // sash/util/json_text.hpp, say): it becomes the reply as it is, uncopied.
+  // The text must be one valid JSON value.
+  void resolve_json_text(std::string text) const;
   void resolve_bytes(Bytes bytes) const;
   void reject(const std::string& text) const;
   void reply(Reply reply) const;

@@ -24,7 +24,7 @@ HttpResponse plain_text(int status, std::string_view text) {
   HttpResponse response;
   response.status = status;
   response.headers.emplace_back("Content-Type", "text/plain");
-  response.body = to_bytes(text);
+  response.body = std::string(text);
   return cors(std::move(response));
 }
 
@@ -158,7 +158,7 @@ HttpResponse endpoint_response(Reply reply) {
     response.body = std::move(*bytes);
   } else {
     response.headers.emplace_back("Content-Type", std::string(kJson));
-    response.body = to_bytes(std::get<std::string>(reply.body));
+    response.body = std::move(std::get<std::string>(reply.body));
   }
   return cors(std::move(response));
 }

@@ -71,6 +71,13 @@ Result<std::string> Args::text(std::string_view key, std::string_view expected) 
   return (*found)->get<std::string>();
 }
 
+Result<std::string_view> Args::text_view(std::string_view key, std::string_view expected) const {
+  auto found = member(key, true);
+  if (!found) return Error{found.error()};
+  if (!(*found)->is_string()) return wrong_type(key, **found, expected);
+  return std::string_view((*found)->get_ref<const std::string&>());
+}
+
 Result<bool> Args::boolean(std::string_view key) const {
   auto found = member(key, true);
   if (!found) return Error{found.error()};

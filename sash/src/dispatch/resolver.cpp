@@ -34,6 +34,8 @@ void Resolver::reply(Reply reply) const {
 
 void Resolver::resolve(const Json& value) const { reply(Reply{Reply::Status::ok, result_json_text(value)}); }
 
+void Resolver::resolve_json_text(std::string text) const { reply(Reply{Reply::Status::ok, std::move(text)}); }
+
 void Resolver::resolve_bytes(Bytes bytes) const { reply(Reply::success_bytes(std::move(bytes))); }
 
 void Resolver::reject(const std::string& text) const { reply(Reply::failure(text)); }

@@ -14,7 +14,7 @@ App make_app() {
   return App(Builder(), std::move(*context));
 }
 
-std::string text_of(const Bytes& body) { return std::string(body.begin(), body.end()); }
+std::string text_of(const ResponseBody& body) { return std::string(as_text(body)); }
 
 const std::string* header(const HttpResponse& response, std::string_view name) {
   for (const auto& [key, value] : response.headers)

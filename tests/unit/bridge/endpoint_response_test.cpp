@@ -40,6 +40,14 @@ TEST(EndpointResponse, MovesAByteResultWithoutCopyingIt) {
   EXPECT_EQ(response.body.data(), data);
 }
 
+TEST(EndpointResponse, MovesAJsonResultWithoutCopyingIt) {
+  std::string text = "\"" + std::string(16u << 20, 'n') + "\"";
+  const char* data = text.data();
+  const HttpResponse response = endpoint_response(Reply{Reply::Status::ok, std::move(text)});
+  EXPECT_EQ(as_text(response.body).data(), data);
+  EXPECT_EQ(header(response, "Content-Type"), "application/json");
+}
+
 TEST(EndpointResponse, TellsAPageThatItsWebViewIsGone) {
   const HttpResponse response = webview_gone_response();
   EXPECT_EQ(response.status, 500);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "sash/bridge/json_fast_read.hpp"
 #include "sash/bridge/json_parse.hpp"
@@ -113,6 +114,40 @@ TEST(AsciiJsonLiteral, LeavesOtherTextToTheGeneralWriter) {
   EXPECT_EQ(result_json_text(Json("caf\xC3\xA9")), "\"caf\xC3\xA9\"");
   EXPECT_EQ(result_json_text(Json("a\xFF")), "\"a\xEF\xBF\xBD\"");
   EXPECT_EQ(result_json_text(Json::array({"a", 1})), "[\"a\",1]");
+}
+
+TEST(JsonStringLiteral, WritesWhatTheGeneralWriterWritesOfTheJoinedParts) {
+  std::string every_byte;
+  for (int c = 1; c < 0x100; ++c) every_byte += static_cast<char>(c);
+  const std::string long_run(1 << 16, 'x');
+  struct Case {
+    const char* what;
+    std::vector<std::string> parts;
+  };
+  const Case cases[] = {
+      {"nothing", {}},
+      {"empty parts", {"", ""}},
+      {"greeting", {"Hello, ", "Ada", "! You've been greeted from ", "C++", "!"}},
+      {"every escape", {"\"\\/\b\f\n\r\t", std::string("\0\x01\x1F\x7F", 4)}},
+      {"long run then escape", {long_run, "\"", long_run + "\\"}},
+      {"UTF-8 kept", {"caf\xC3\xA9 \xE2\x82\xAC ", "\xF0\x9F\x98\x80\n"}},
+      {"broken UTF-8 replaced", {"a\xFF", "b\xC3"}},
+      {"sequence split between parts", {"caf\xC3", "\xA9"}},
+      {"every byte", {every_byte}},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const auto& part : c.parts) joined += part;
+    std::string literal;
+    switch (c.parts.size()) {
+      case 0: literal = json_string_literal({}); break;
+      case 1: literal = json_string_literal({c.parts[0]}); break;
+      case 2: literal = json_string_literal({c.parts[0], c.parts[1]}); break;
+      case 3: literal = json_string_literal({c.parts[0], c.parts[1], c.parts[2]}); break;
+      default: literal = json_string_literal({c.parts[0], c.parts[1], c.parts[2], c.parts[3], c.parts[4]});
+    }
+    EXPECT_EQ(literal, to_json_text(Json(joined))) << c.what;
+  }
 }
 
 }  // namespace

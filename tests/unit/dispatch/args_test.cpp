@@ -79,6 +79,20 @@ TEST(Args, TypedRequiredArguments) {
   EXPECT_EQ(args.boolean("gone").error(), "invalid args `gone` for command `cmd`: command cmd missing required key gone");
 }
 
+TEST(Args, ATextViewIsTheTextWhereTheCallHoldsItWithTheSameErrors) {
+  const auto call = call_with(json(R"({"name": "Ada", "n": 3})"));
+  const sash::Args args(call, "greet");
+  const auto name = args.text_view("name");
+  ASSERT_TRUE(name.ok());
+  EXPECT_EQ(*name, "Ada");
+  const auto& held = std::get<sash::Json>(call.payload).at("name").get_ref<const std::string&>();
+  EXPECT_EQ(name->data(), held.data());
+  for (const char* key : {"n", "gone"})
+    EXPECT_EQ(args.text_view(key, "a borrowed string").error(), args.text(key, "a borrowed string").error()) << key;
+  const auto bytes = call_with(sash::to_bytes("x"));
+  EXPECT_EQ(sash::Args(bytes, "greet").text_view("name").error(), sash::Args(bytes, "greet").text("name").error());
+}
+
 TEST(Args, AnUnnamedArgumentCanOnlyBeOptional) {
   const auto call = call_with(json(R"({"": "x"})"));
   EXPECT_EQ(sash::Args(call, "cmd").text("").error(),

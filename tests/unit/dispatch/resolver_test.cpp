@@ -29,6 +29,16 @@ TEST(Resolver, BytesTravelUnchanged) {
   EXPECT_EQ(std::get<sash::Bytes>(replies.got[0].body), (sash::Bytes{0, 255, 10}));
 }
 
+TEST(Resolver, JsonTextBecomesTheReplyAsItIs) {
+  Replies replies;
+  std::string text = "\"" + std::string(1 << 16, 'n') + "\"";
+  const char* data = text.data();
+  sash::Resolver(replies.responder()).resolve_json_text(std::move(text));
+  ASSERT_EQ(replies.got.size(), 1u);
+  EXPECT_TRUE(replies.got[0].ok());
+  EXPECT_EQ(std::get<std::string>(replies.got[0].body).data(), data);
+}
+
 TEST(Resolver, AResolverDroppedWithoutAnAnswerAnswersWithAnError) {
   Replies replies;
   { const sash::Resolver resolver(replies.responder()); }

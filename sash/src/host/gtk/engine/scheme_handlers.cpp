@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <new>
+#include <utility>
+#include <variant>
 
 #include "base/main_thread.hpp"
 #include "engine/view_caller.hpp"
@@ -28,9 +30,13 @@ HttpRequest read_request_head(WebKitURISchemeRequest* request) {
 
 void finish(WebKitURISchemeRequest* request, HttpResponse response) {
   // The body moves into the stream without a copy; the stream frees it.
-  auto* body = new Bytes(std::move(response.body));
-  GBytesPtr bytes(g_bytes_new_with_free_func(body->data(), body->size(),
-                                             [](gpointer data) { delete static_cast<Bytes*>(data); }, body));
+  // Its place is read after the move: a short text lives inside its string.
+  using Held = std::variant<Bytes, std::string>;
+  auto* body = new Held(std::move(response.body).release());
+  const auto [data, size] = std::visit(
+      [](const auto& held) { return std::pair<const void*, std::size_t>(held.data(), held.size()); }, *body);
+  GBytesPtr bytes(g_bytes_new_with_free_func(data, size, [](gpointer held) { delete static_cast<Held*>(held); },
+                                             body));
   const auto length = static_cast<gint64>(g_bytes_get_size(bytes.get()));
   auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
   auto reply = adopt(webkit_uri_scheme_response_new(stream.get(), length));
