@@ -1,11 +1,14 @@
 // The bridge under load, in the real engine: a page fires 10,000 greet calls at
-// once and then two rounds of 10,000 in batches of 1,000, through the endpoint
+// once and then three rounds of 10,000 in batches of 1,000, through the endpoint
 // (a local page and the hosted page) and through the message transport (the
 // hosted page with the endpoint blocked by its content security policy).
 // Every promise must settle exactly once with its own text, no "_<id>"
-// callback may be left on the window, and the second round must leave the UI
-// process where the first left it: whatever a call kept would show there,
-// apart from what the burst's peak left to the allocator.
+// callback may be left on the window, and the later rounds must leave the UI
+// process where the first left it: whatever a call kept would show after
+// each of them, apart from what the burst's peak left to the allocator. The
+// allocator and the engine's own caches now and then take a few MiB more
+// during one round (measured: 0 to 6.5 MiB on a busy machine); kept memory
+// grows in every round, so only growth in both rounds counts.
 //
 // Freed memory goes back to the system some time after the calls, and only
 // while the process keeps doing something, so both figures are read in the
@@ -13,6 +16,7 @@
 // stopped moving; read any earlier, a round's garbage counts as kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -30,13 +34,14 @@ using namespace std::chrono_literals;
 // runLoad(goUrl): a warm-up of 1,000 calls, a report "warm" with the callbacks
 // left on the window; once the test has published goUrl, the burst and the
 // first round, a report "round"; once it has published goUrl + "/again", the
-// second round and a report "done"; then it polls for goUrl + "/end", which
-// never comes, as it polled between the rounds.
+// second round and a report "round2"; once it has published goUrl +
+// "/again2", the third round and a report "done"; then it polls for goUrl +
+// "/end", which never comes, as it polled between the rounds.
 const char* kLoad = R"(
   async function runLoad(goUrl) {
     const leftover = () => Object.getOwnPropertyNames(window).filter(k => /^_\d+$/.test(k)).length;
     const warm = 1000, burst = 10000, batches = 10, batch = 1000;
-    const total = warm + burst + 2 * batches * batch;
+    const total = warm + burst + 3 * batches * batch;
     const settled = new Uint8Array(total);
     let wrong = 0, firstWrong = null, next = 0;
     function call(i) {
@@ -73,6 +78,9 @@ const char* kLoad = R"(
     await round();
     report('round', {});
     await waitFor(goUrl + '/again');
+    await round();
+    report('round2', {});
+    await waitFor(goUrl + '/again2');
     const again = performance.now();
     await round();
     const end = performance.now();
@@ -109,21 +117,25 @@ void run_load(PageServer& server, Process& shell, const std::string& label) {
   ASSERT_TRUE(server.next_report("round", kRunBound)) << shell.stderr_text();
   const long before = settled_rss(shell.pid());
   server.page("/go/again", "go", "text/plain", {{"Access-Control-Allow-Origin", "*"}});
+  ASSERT_TRUE(server.next_report("round2", kRunBound)) << shell.stderr_text();
+  const long middle = settled_rss(shell.pid());
+  server.page("/go/again2", "go", "text/plain", {{"Access-Control-Allow-Origin", "*"}});
 
   auto done = server.next_report("done", kRunBound);
   ASSERT_TRUE(done) << shell.stderr_text();
   const long after = settled_rss(shell.pid());
-  EXPECT_EQ((*done)["total"], 31000);
+  EXPECT_EQ((*done)["total"], 41000);
   EXPECT_EQ((*done)["notOnce"], 0);
   EXPECT_EQ((*done)["wrong"], 0) << (*done)["firstWrong"];
   EXPECT_EQ((*done)["leftover"], 0);
   std::cout << label << ": 10,000 at once in " << (*done)["burstMs"] << " ms, 10 x 1,000 in "
             << (*done)["roundMs"] << " ms; UI process resident " << before / 1024.0 << " MiB before the second round, "
-            << after / 1024.0 << " MiB after\n";
+            << middle / 1024.0 << " MiB before the third, " << after / 1024.0 << " MiB after\n";
   ASSERT_GT(before, 0);
   // 10,000 calls moved about 1 MB of requests and answers through the UI
   // process; 4 MiB kept would be over 400 bytes a call.
-  EXPECT_LT(after - before, 4 * 1024) << label << ": " << before << " KiB before, " << after << " KiB after";
+  EXPECT_LT(std::min(middle - before, after - middle), 4 * 1024)
+      << label << ": " << before << " KiB, " << middle << " KiB and " << after << " KiB after rounds one to three";
   shell.kill();
 }
 
