@@ -98,7 +98,7 @@ std::optional<std::string> ascii_json_literal(std::string_view text) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     high |= byte;
-    escapes += byte < 0x20 || c == '"' || c == '\\';
+    escapes += needs_escape(byte);
   }
   if (high & 0x80) return std::nullopt;
   std::string out;
@@ -108,24 +108,10 @@ std::optional<std::string> ascii_json_literal(std::string_view text) {
     out += text;
   } else {
     for (const char c : text) {
-      switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-          if (static_cast<unsigned char>(c) < 0x20) {
-            constexpr char hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[(c >> 4) & 0xF];
-            out += hex[c & 0xF];
-          } else {
-            out += c;
-          }
-      }
+      if (needs_escape(static_cast<unsigned char>(c)))
+        append_escape(out, c);
+      else
+        out += c;
     }
   }
   out += '"';
