@@ -46,10 +46,7 @@ async function settle() {
   for (let i = 0; i < 20; i++) await new Promise((resolve) => setImmediate(resolve));
 }
 
-const tests = [];
-function test(name, body) {
-  tests.push({ name, body });
-}
+const { test, run } = require('../script_test_runner.js');
 
 test('in list order the top document gets a working bridge and global API', async () => {
   const doc = makeDocument(dump.standard);
@@ -129,16 +126,4 @@ test('without the global API the page has the bridge and no __SASH__, nor the pl
   assert.deepStrictEqual(doc.errors, []);
 });
 
-(async () => {
-  let failed = 0;
-  for (const { name, body } of tests) {
-    try {
-      await body();
-      console.log('ok   ' + name);
-    } catch (e) {
-      failed++;
-      console.log('FAIL ' + name + '\n' + (e && e.stack));
-    }
-  }
-  process.exit(failed ? 1 : 0);
-})();
+run();

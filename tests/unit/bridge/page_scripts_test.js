@@ -97,10 +97,7 @@ async function settle() {
   for (let i = 0; i < 20; i++) await new Promise((resolve) => setImmediate(resolve));
 }
 
-const tests = [];
-function test(name, fn) {
-  tests.push({ name, fn });
-}
+const { test, run } = require('../script_test_runner.js');
 
 // ---- endpoint transport -----------------------------------------------------
 
@@ -720,30 +717,4 @@ test('without the call function every call is refused with a reason', async () =
                        (reason) => /web process extension did not load/.test(reason));
 });
 
-// ---- runner -----------------------------------------------------------------
-
-// A test that awaits something that never happens would otherwise let node
-// run out of work and exit quietly with status 0.
-let finished = false;
-process.on('exit', () => {
-  if (!finished) {
-    console.log('FAIL a test never finished');
-    process.exitCode = 1;
-  }
-});
-
-(async () => {
-  let failed = 0;
-  for (const t of tests) {
-    try {
-      await t.fn();
-      console.log('ok   ' + t.name);
-    } catch (e) {
-      failed++;
-      console.log('FAIL ' + t.name + '\n' + (e && e.stack ? e.stack : e));
-    }
-  }
-  finished = true;
-  console.log(`${tests.length - failed} of ${tests.length} passed`);
-  process.exit(failed ? 1 : 0);
-})();
+run();

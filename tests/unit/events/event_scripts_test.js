@@ -38,10 +38,7 @@ function makePage() {
   return page;
 }
 
-const tests = [];
-function test(name, body) {
-  tests.push({ name, body });
-}
+const { test, run } = require('../script_test_runner.js');
 
 // The page's callbacks the listeners name, each recording its calls.
 function handlers(page) {
@@ -174,16 +171,4 @@ test('drag regions: single press drags, double press toggles maximise, nothing e
   assert.strictEqual(unhandled.length, 2);
 });
 
-(async () => {
-  let failed = 0;
-  for (const { name, body } of tests) {
-    try {
-      await body();
-      console.log('ok   ' + name);
-    } catch (e) {
-      failed++;
-      console.log('FAIL ' + name + '\n' + (e && e.stack));
-    }
-  }
-  process.exit(failed ? 1 : 0);
-})();
+run();
