@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "sash/util/json_plain.hpp"
 #include "sash/util/utf8.hpp"
 
 namespace sash::bridge {
@@ -107,34 +108,11 @@ class Reader {
     }
   }
 
-  static bool plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
-
-  // Whether any of eight bytes is not plain (a control character, a quote, a
-  // backslash or a byte of a UTF-8 sequence), with the usual byte-lane tricks.
-  static bool any_special(std::uint64_t word) {
-    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
-    const auto has_zero = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-    const std::uint64_t below_space = (word - ones * 0x20) & ~word & highs;
-    return ((word & highs) | below_space | has_zero(word ^ (ones * '"')) | has_zero(word ^ (ones * '\\'))) != 0;
-  }
-
-  // Past the plain bytes at at_: eight at a time, as long text arguments are
-  // nearly all plain, then one by one up to the first that is not.
-  void skip_plain() {
-    std::uint64_t word;
-    while (end_ - at_ >= 8) {
-      std::memcpy(&word, at_, 8);
-      if (any_special(word)) break;
-      at_ += 8;
-    }
-    while (at_ != end_ && plain(static_cast<unsigned char>(*at_))) ++at_;
-  }
-
   bool string(std::string& out) {
     ++at_;  // the opening quote
     for (;;) {
       const char* run = at_;
-      skip_plain();
+      at_ = skip_plain_json(at_, end_);
       out.append(run, at_);
       if (at_ == end_) return false;
       const auto c = static_cast<unsigned char>(*at_);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "sash/util/json_plain.hpp"
 #include "sash/util/utf8.hpp"
 
 namespace sash {
@@ -29,23 +30,12 @@ void append_escape(std::string& out, char c) {
 }
 
 // Whether the text is well-formed UTF-8, and how many of its bytes need an
-// escape. Eight bytes at a time while they are plain ASCII, which long text
-// arguments nearly always are.
+// escape. Past plain runs in one scan, as long text arguments are nearly all
+// plain ASCII.
 bool measure(std::string_view text, std::size_t& escapes) {
-  constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
   const char* at = text.data();
   const char* const end = at + text.size();
-  while (at != end) {
-    if (end - at >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, at, 8);
-      const auto has_zero = [&](std::uint64_t v) { return (v - ones) & ~v & highs; };
-      const std::uint64_t below_space = (word - ones * 0x20) & ~word & highs;
-      if (((word & highs) | below_space | has_zero(word ^ (ones * '"')) | has_zero(word ^ (ones * '\\'))) == 0) {
-        at += 8;
-        continue;
-      }
-    }
+  while ((at = skip_plain_json(at, end)) != end) {
     const auto byte = static_cast<unsigned char>(*at);
     if (byte < 0x80) {
       escapes += needs_escape(byte);

@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <utility>
@@ -82,6 +83,8 @@ bool read_ready(GInputStream* input, Bytes& out) {
   // Read into a chunk that is never initialised and append what came:
   // making room in `out` first would zero-fill it, 128 KiB for a call of a
   // few bytes (one chunk for the body, one for the read that finds its end).
+  // The chunk stays in the processor's cache, so the copy out of it is the
+  // one that costs.
   constexpr std::size_t kChunk = 64 * 1024;
   auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk);
   for (;;) {
@@ -90,7 +93,13 @@ bool read_ready(GInputStream* input, Bytes& out) {
         g_pollable_input_stream_read_nonblocking(G_POLLABLE_INPUT_STREAM(input), chunk.get(), kChunk, nullptr, &error);
     GErrorPtr owned(error);
     if (read > 0) {
-      out.insert(out.end(), chunk.get(), chunk.get() + read);
+      // The stream says nothing of the body's size. Room for four times what
+      // came so far, reserved (never initialised) when it runs out, moves a
+      // large body a third of its size on the way, where doubling would move
+      // it all over again.
+      const auto more = static_cast<std::size_t>(read);
+      if (out.capacity() - out.size() < more) out.reserve(std::max(out.size() + more, 4 * out.size()));
+      out.insert(out.end(), chunk.get(), chunk.get() + more);
       continue;
     }
     return read == 0 || !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK);
