@@ -77,7 +77,7 @@ AppWindow::~AppWindow() {
   script_replies_.reset();
   first_key_handler_.disconnect();
   destroy_handler_.disconnect();
-  let_go_of_view();
+  view_closed();
   if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
@@ -135,7 +135,7 @@ Result<void> AppWindow::build_window(IconView default_icon) {
   destroy_handler_ = connect(window_, "destroy", +[](GtkWidget*, gpointer data) {
     auto* self = static_cast<AppWindow*>(data);
     self->window_ = nullptr;
-    self->let_go_of_view();
+    self->view_closed();
     self->windows_.window_destroyed(self->entry_.label);  // deletes self
   }, this);
   return {};
@@ -210,11 +210,7 @@ void AppWindow::attach_features(WebEngine& engine) {
   watch_load_failures(overlay_, view_, {entry_.title, is_app_page, proxy_server(entry_)});
 }
 
-void AppWindow::view_closed() { let_go_of_view(); }
-
-// The view is gone from the window, or about to be: nothing finds the window
-// through it from now on.
-void AppWindow::let_go_of_view() {
+void AppWindow::view_closed() {
   if (view_) forget_view_caller(view_);
   if (served_) served_->view = nullptr;
   view_ = nullptr;

@@ -65,7 +65,8 @@ class AppWindow {
   void evaluate(const std::string& script);
   WindowList& windows() const { return windows_; }
   WebViewServices& services() const { return services_; }
-  // The page closed its view: the window stays, without one.
+  // The page closed the view (the window stays, without one), or the window
+  // is going: nothing finds the window through the view from now on.
   void view_closed();
   // Puts `bar` (a GtkMenuBar, or none) above the view, in place of the one there.
   void set_menu_bar(GtkWidget* bar);
@@ -78,7 +79,6 @@ class AppWindow {
   Result<void> build_window(IconView default_icon);
   Result<void> build_view(WebEngine& engine);
   void attach_features(WebEngine& engine);
-  void let_go_of_view();
 
   WindowList& windows_;
   WebViewServices& services_;
