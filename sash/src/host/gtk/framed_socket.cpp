@@ -93,6 +93,10 @@ void FramedSocket::read_all() {
     // A short read has emptied the socket.
     if (static_cast<std::size_t>(count) < room.size()) break;
   }
+  if (handlers_.drained) {
+    handlers_.drained();
+    if (!*alive) return;
+  }
   holding_ = false;
   flush();
 }

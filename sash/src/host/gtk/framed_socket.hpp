@@ -34,6 +34,9 @@ class FramedSocket {
     // Once, when the channel closes for whatever reason; `fault` says it was
     // not the other end simply going away.
     std::function<void(const std::string& why, bool fault)> closed;
+    // Optional: after the frames one wake-up read are handled, before what
+    // they sent is written, so a side can finish a burst's work together.
+    std::function<void()> drained;
   };
 
   // Takes `fd`, a connected stream socket, and watches it on the default main

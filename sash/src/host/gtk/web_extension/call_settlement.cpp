@@ -5,6 +5,9 @@
 namespace sash::gtk::script_replies {
 namespace {
 
+// Answer texts up to this long are copied to be handed over (see settle).
+constexpr gsize kShortText = 64 * 1024;
+
 // The answer as the page's value: bytes as an array buffer of the page's own,
 // every other kind as a text.
 GObjectPtr<JSCValue> answer_value(JSCContext* context, GBytes* answer, char kind, gsize size) {
@@ -23,7 +26,7 @@ GObjectPtr<JSCValue> answer_value(JSCContext* context, GBytes* answer, char kind
 
 // The call's context, while its frame still shows the document that made it.
 JSCContext* live_context(const PendingCall& call) {
-  const GObjectPtr<WebKitFrame> frame = const_cast<WeakRef&>(call.frame).get<WebKitFrame>();
+  const GObjectPtr<WebKitFrame> frame = call.frame->get<WebKitFrame>();
   if (!frame) return nullptr;
   JSCContext* context = jsc_value_get_context(call.settle.get());
   const GObjectPtr<JSCContext> current = adopt(webkit_frame_get_js_context(frame.get()));
@@ -44,10 +47,44 @@ void settle(const PendingCall& call, GBytes* answer) {
   if (size == 0) return lose(call, "the application gave no answer to the call");
   JSCContext* context = live_context(call);
   if (!context) return;
-  const char kind = static_cast<const char*>(g_bytes_get_data(answer, nullptr))[0];
+  const auto* data = static_cast<const char*>(g_bytes_get_data(answer, nullptr));
+  const char kind = data[0];
+  if (kind != 'b' && size - 1 <= kShortText && !std::memchr(data + 1, '\0', size - 1)) {
+    // Handed over as a text argument, which the engine makes a string of
+    // itself: a value of ours made and let go for each answer cost more
+    // than copying a short text.
+    const std::string text(data + 1, size - 1);
+    const char tag[2] = {kind, '\0'};
+    adopt(jsc_value_function_call(call.settle.get(), G_TYPE_STRING, tag, G_TYPE_STRING, text.c_str(), G_TYPE_NONE));
+    jsc_context_clear_exception(context);
+    return;
+  }
   const GObjectPtr<JSCValue> value = answer_value(context, answer, kind, size);
   if (!value) return lose(call, "the answer is more than the page can hold");
   hand_over(call, context, kind, value.get());
+}
+
+namespace {
+
+void settle_each(gpointer data) {
+  for (AnsweredCall& each : *static_cast<std::vector<AnsweredCall>*>(data)) settle(*each.call, each.answer.get());
+}
+
+}  // namespace
+
+void settle_all(std::vector<AnsweredCall>& answered) {
+  if (answered.size() == 1) return settle(*answered.front().call, answered.front().answer.get());
+  // Any document still there will do as the way in: every call's own
+  // document is checked as it is settled, and one whose document has gone is
+  // dropped all the same.
+  JSCContext* entry = nullptr;
+  for (const AnsweredCall& each : answered)
+    if ((entry = live_context(*each.call))) break;
+  if (!entry) return;
+  const GObjectPtr<JSCValue> settler = adopt(
+      jsc_value_new_function(entry, nullptr, G_CALLBACK(settle_each), &answered, nullptr, G_TYPE_NONE, 0));
+  adopt(jsc_value_function_call(settler.get(), G_TYPE_NONE));
+  jsc_context_clear_exception(entry);
 }
 
 void lose(const PendingCall& call, const std::string& why) {

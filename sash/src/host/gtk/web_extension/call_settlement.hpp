@@ -4,16 +4,20 @@
 
 #include <webkit2/webkit-web-extension.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "sash/util/glib_ptr.hpp"
 #include "weak_ref.hpp"
 
 namespace sash::gtk::script_replies {
 
-// A call waiting for its answer: its frame, and the page's function that settles it.
+// A call waiting for its answer: its frame, and the page's function that
+// settles it. The frame's reference is shared by the calls of one document:
+// one made and cleared for each call took the frame's own lock twice.
 struct PendingCall {
-  WeakRef frame;
+  std::shared_ptr<WeakRef> frame;
   GObjectPtr<JSCValue> settle;
 };
 
@@ -30,5 +34,17 @@ inline constexpr char kLostAnswer = 'l';
 void settle(const PendingCall& call, GBytes* answer);
 // Rejects the call, lost on its way, with `why`; dropped as above.
 void lose(const PendingCall& call, const std::string& why);
+
+// A call and the answer it got.
+struct AnsweredCall {
+  std::unique_ptr<PendingCall> call;
+  GBytesPtr answer;
+};
+
+// Settles each call as settle() does, in their order, all within one entry
+// into the page's script: entering it for each answer of a burst again (the
+// engine's lock taken and let go, its pending work run on the way out) cost
+// more than settling the call itself.
+void settle_all(std::vector<AnsweredCall>& answered);
 
 }  // namespace sash::gtk::script_replies

@@ -5,6 +5,7 @@
 
 #include "page_direct_channel.hpp"
 #include "page_context.hpp"
+#include "sash_extension_scripts.hpp"
 #include "script_reply_protocol.hpp"
 #include "weak_ref.hpp"
 #include "sash/bridge/names.hpp"
@@ -16,7 +17,7 @@ namespace {
 // What the function holds: its page and frame, weakly, since it may outlive them.
 struct Target {
   WeakRef page;
-  WeakRef frame;
+  std::shared_ptr<WeakRef> frame;  // shared with the calls it sends
 };
 
 void answered(GObject* source, GAsyncResult* result, gpointer data) {
@@ -33,14 +34,17 @@ void answered(GObject* source, GAsyncResult* result, gpointer data) {
   settle(*call, text.get());
 }
 
-// call(record, bytes, settle): the record text, a Uint8Array or null, and the
-// function that takes the answer's kind and value. Variadic: the engine hands
-// such a function its arguments as they are, where for typed parameters it
-// first makes each an object, which for null is an exception made and dropped.
-void call(GPtrArray* arguments, gpointer data) {
+// send(record, bytes, settle, address): the record text, a Uint8Array or
+// null, the function that takes the answer's kind and value, and the calling
+// document's address, read by the call function of reply_call.js around this
+// one. Variadic: the engine hands such a function its arguments as they are,
+// where for typed parameters it first makes each an object, which for null is
+// an exception made and dropped.
+void send(GPtrArray* arguments, gpointer data) {
   JSCContext* context = jsc_context_get_current();
   const auto argument = [arguments](guint i) { return static_cast<JSCValue*>(g_ptr_array_index(arguments, i)); };
-  if (arguments->len != 3 || !jsc_value_is_string(argument(0)) || !jsc_value_is_function(argument(2))) {
+  if (arguments->len != 4 || !jsc_value_is_string(argument(0)) || !jsc_value_is_function(argument(2)) ||
+      !jsc_value_is_string(argument(3))) {
     jsc_context_throw_with_name(context, "TypeError", "a call takes a record text, its bytes or null, and a function");
     return;
   }
@@ -54,16 +58,31 @@ void call(GPtrArray* arguments, gpointer data) {
   }
   auto* target = static_cast<Target*>(data);
   const GObjectPtr<WebKitWebPage> page = target->page.get<WebKitWebPage>();
-  const GObjectPtr<WebKitFrame> frame = target->frame.get<WebKitFrame>();
+  const GObjectPtr<WebKitFrame> frame = target->frame->get<WebKitFrame>();
   if (!page || !frame) return;
-  OutgoingCall outgoing{document_address(context), GBytesPtr(jsc_value_to_string_as_bytes(record)), std::nullopt,
-                        std::unique_ptr<PendingCall>(new PendingCall{WeakRef(frame.get()), retain(settle)})};
+  OutgoingCall outgoing{GCharPtr(jsc_value_to_string(argument(3))), GBytesPtr(jsc_value_to_string_as_bytes(record)),
+                        std::nullopt, std::unique_ptr<PendingCall>(new PendingCall{target->frame, retain(settle)})};
   if (has_bytes) {
     gsize length = 0;
     const auto* elements = static_cast<const char*>(jsc_value_typed_array_get_data(bytes, &length));
     outgoing.bytes.emplace(elements ? elements : "", length);
   }
   send_call(page.get(), std::move(outgoing));
+}
+
+// The page's call function: reply_call.js made around `send`, given the
+// document's location while no script of the page has run yet.
+GObjectPtr<JSCValue> call_function(JSCContext* context, JSCValue* send) {
+  const std::string source(scripts::reply_call_js);
+  const GObjectPtr<JSCValue> make = adopt(jsc_context_evaluate(context, source.data(), static_cast<gssize>(source.size())));
+  const GObjectPtr<JSCValue> global = adopt(jsc_context_get_global_object(context));
+  const GObjectPtr<JSCValue> location = adopt(jsc_value_object_get_property(global.get(), "location"));
+  GObjectPtr<JSCValue> call;
+  if (make && jsc_value_is_function(make.get()))
+    call = adopt(jsc_value_function_call(make.get(), JSC_TYPE_VALUE, send, JSC_TYPE_VALUE, location.get(), G_TYPE_NONE));
+  jsc_context_clear_exception(context);
+  if (!call || !jsc_value_is_function(call.get())) return nullptr;
+  return call;
 }
 
 }  // namespace
@@ -83,12 +102,14 @@ void send_by_message(WebKitWebPage* page, OutgoingCall call) {
 }
 
 void give_call_function(JSCContext* context, WebKitWebPage* page, WebKitFrame* frame) {
-  auto* target = new Target{WeakRef(page), WeakRef(frame)};
+  auto* target = new Target{WeakRef(page), std::make_shared<WeakRef>(frame)};
   const GObjectPtr<JSCValue> function = adopt(jsc_value_new_function_variadic(
-      context, nullptr, G_CALLBACK(call), target, [](gpointer data) { delete static_cast<Target*>(data); },
+      context, nullptr, G_CALLBACK(send), target, [](gpointer data) { delete static_cast<Target*>(data); },
       G_TYPE_NONE));
-  // The page's transport takes it.
-  leave_function(context, bridge::kReplyCallFunction, function.get());
+  // The page's transport takes it; without it, the transport says the
+  // extension did not load.
+  if (const GObjectPtr<JSCValue> call = call_function(context, function.get()))
+    leave_function(context, bridge::kReplyCallFunction, call.get());
   open_channel(page);
 }
 
