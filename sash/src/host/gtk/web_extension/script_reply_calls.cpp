@@ -1,5 +1,6 @@
 #include "script_reply_calls.hpp"
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -34,25 +35,24 @@ void answered(GObject* source, GAsyncResult* result, gpointer data) {
   settle(*call, text.get());
 }
 
-// send(record, bytes, settle, address): the record text, a Uint8Array or
-// null, the function that takes the answer's kind and value, and the calling
-// document's address, read by the call function of reply_call.js around this
-// one. Variadic: the engine hands such a function its arguments as they are,
-// where for typed parameters it first makes each an object, which for null is
-// an exception made and dropped.
+// send(text, settle[, bytes]): the calling document's address and the record
+// text on the lines after it, as reply_call.js around this function puts
+// them; the function that takes the answer's kind and value; and a
+// Uint8Array when the payload is bytes. Variadic: the engine hands such a
+// function its arguments as they are, where for typed parameters it first
+// makes each an object, which for null is an exception made and dropped.
 void send(GPtrArray* arguments, gpointer data) {
   JSCContext* context = jsc_context_get_current();
   const auto argument = [arguments](guint i) { return static_cast<JSCValue*>(g_ptr_array_index(arguments, i)); };
-  if (arguments->len != 4 || !jsc_value_is_string(argument(0)) || !jsc_value_is_function(argument(2)) ||
-      !jsc_value_is_string(argument(3))) {
+  const auto refuse = [context] {
     jsc_context_throw_with_name(context, "TypeError", "a call takes a record text, its bytes or null, and a function");
-    return;
-  }
-  JSCValue* record = argument(0);
-  JSCValue* bytes = argument(1);
-  JSCValue* settle = argument(2);
-  const bool has_bytes = !jsc_value_is_null(bytes);
-  if (has_bytes && (!jsc_value_is_typed_array(bytes) || jsc_value_typed_array_get_type(bytes) != JSC_TYPED_ARRAY_UINT8)) {
+  };
+  if (arguments->len < 2 || arguments->len > 3 || !jsc_value_is_string(argument(0)) ||
+      !jsc_value_is_function(argument(1)))
+    return refuse();
+  JSCValue* settle = argument(1);
+  JSCValue* bytes = arguments->len == 3 ? argument(2) : nullptr;
+  if (bytes && (!jsc_value_is_typed_array(bytes) || jsc_value_typed_array_get_type(bytes) != JSC_TYPED_ARRAY_UINT8)) {
     jsc_context_throw_with_name(context, "TypeError", "a call's bytes are a Uint8Array or null");
     return;
   }
@@ -60,9 +60,16 @@ void send(GPtrArray* arguments, gpointer data) {
   const GObjectPtr<WebKitWebPage> page = target->page.get<WebKitWebPage>();
   const GObjectPtr<WebKitFrame> frame = target->frame->get<WebKitFrame>();
   if (!page || !frame) return;
-  OutgoingCall outgoing{GCharPtr(jsc_value_to_string(argument(3))), GBytesPtr(jsc_value_to_string_as_bytes(record)),
+  const GBytesPtr text(jsc_value_to_string_as_bytes(argument(0)));
+  gsize size = 0;
+  const auto* whole = static_cast<const char*>(g_bytes_get_data(text.get(), &size));
+  const auto* line_end = whole ? static_cast<const char*>(std::memchr(whole, '\n', size)) : nullptr;
+  if (!line_end) return refuse();  // no address: not a text of reply_call.js
+  const auto address_size = static_cast<gsize>(line_end - whole);
+  OutgoingCall outgoing{GCharPtr(g_strndup(whole, address_size)),
+                        GBytesPtr(g_bytes_new_from_bytes(text.get(), address_size + 1, size - address_size - 1)),
                         std::nullopt, std::unique_ptr<PendingCall>(new PendingCall{target->frame, retain(settle)})};
-  if (has_bytes) {
+  if (bytes) {
     gsize length = 0;
     const auto* elements = static_cast<const char*>(jsc_value_typed_array_get_data(bytes, &length));
     outgoing.bytes.emplace(elements ? elements : "", length);
