@@ -264,7 +264,8 @@ TEST_P(BridgeOn, LongArgumentsAndResultsComeBackWhole) {
 }
 
 // Calls made together are answered together: each still settles with its
-// own answer, whichever of them the native side refuses and whatever they carry.
+// own answer, whichever of them the native side refuses and whatever they
+// carry (texts short and long, bytes).
 TEST_P(BridgeOn, CallsInFlightTogetherEachSettleWithTheirOwnAnswer) {
   Display display;
   PageServer server;
@@ -273,7 +274,8 @@ TEST_P(BridgeOn, CallsInFlightTogetherEachSettleWithTheirOwnAnswer) {
     (async () => {
       const calls = [];
       for (let i = 0; i < 300; i++) {
-        if (i % 3 === 0) calls.push(settled(window.__SASH__.core.invoke('greet', {name: 'n' + i})));
+        const name = (i % 60 === 0 ? 'x'.repeat(70000) : '') + 'n' + i;  // now and then a long answer
+        if (i % 3 === 0) calls.push(settled(window.__SASH__.core.invoke('greet', {name})));
         else if (i % 3 === 1) calls.push(settled(window.__SASH__.core.invoke('greet', {})));
         else calls.push(settled(window.__SASH__.core.invoke('test_echo', new Uint8Array([i & 255, 7]))));
       }
@@ -289,7 +291,8 @@ TEST_P(BridgeOn, CallsInFlightTogetherEachSettleWithTheirOwnAnswer) {
   for (int i = 0; i < 300; i++) {
     const json& got = (*burst)[i];
     if (i % 3 == 0) {
-      EXPECT_EQ(got, ok("Hello, n" + std::to_string(i) + "! You've been greeted from C++!")) << i;
+      const std::string name = (i % 60 == 0 ? std::string(70000, 'x') : "") + "n" + std::to_string(i);
+      EXPECT_EQ(got, ok("Hello, " + name + "! You've been greeted from C++!")) << i;
     } else if (i % 3 == 1) {
       EXPECT_EQ(got, (json{{"ok", false}, {"value", kMissing}})) << i;
     } else {

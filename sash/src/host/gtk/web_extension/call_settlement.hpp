@@ -4,6 +4,7 @@
 
 #include <webkit2/webkit-web-extension.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,12 +14,14 @@
 
 namespace sash::gtk::script_replies {
 
-// A call waiting for its answer: its frame, and the page's function that
-// settles it. The frame's reference is shared by the calls of one document:
-// one made and cleared for each call took the frame's own lock twice.
+// A call waiting for its answer: its frame, the settleAll function of its
+// document's reply_call.js, and its number there. The calls of one document
+// share the frame's reference (one made and cleared for each call took the
+// frame's own lock twice) and the function.
 struct PendingCall {
   std::shared_ptr<WeakRef> frame;
-  GObjectPtr<JSCValue> settle;
+  GObjectPtr<JSCValue> settle_all;
+  std::uint64_t number = 0;
 };
 
 // The kind of answer (see sash/bridge/script_reply.hpp) for a call lost on
@@ -41,10 +44,11 @@ struct AnsweredCall {
   GBytesPtr answer;
 };
 
-// Settles each call as settle() does, in their order, all within one entry
-// into the page's script: entering it for each answer of a burst again (the
-// engine's lock taken and let go, its pending work run on the way out) cost
-// more than settling the call itself.
+// Settles each call as settle() does, in their order. Answers of one
+// document that are short texts go to it together, in one entry into its
+// script: entering it again for each (the engine's lock taken and let go,
+// its pending work run on the way out, the values made for each answer and
+// its result) cost more than settling the call itself.
 void settle_all(std::vector<AnsweredCall>& answered);
 
 }  // namespace sash::gtk::script_replies

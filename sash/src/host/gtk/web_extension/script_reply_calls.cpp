@@ -1,8 +1,10 @@
 #include "script_reply_calls.hpp"
 
-#include <cstring>
+#include <charconv>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "page_direct_channel.hpp"
 #include "page_context.hpp"
@@ -35,12 +37,23 @@ void answered(GObject* source, GAsyncResult* result, gpointer data) {
   settle(*call, text.get());
 }
 
-// send(text, settle[, bytes]): the calling document's address and the record
-// text on the lines after it, as reply_call.js around this function puts
-// them; the function that takes the answer's kind and value; and a
-// Uint8Array when the payload is bytes. Variadic: the engine hands such a
-// function its arguments as they are, where for typed parameters it first
-// makes each an object, which for null is an exception made and dropped.
+// Reads the decimal number at the front of `text`, up to its line's end.
+bool take_number(std::string_view& text, std::uint64_t& number) {
+  const auto line_end = text.find('\n');
+  if (line_end == std::string_view::npos || line_end == 0) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + line_end, number);
+  if (error != std::errc() || end != text.data() + line_end) return false;
+  text.remove_prefix(line_end + 1);
+  return true;
+}
+
+// send(text, settleAll[, bytes]): the call's number, the calling document's
+// address and the record text on the lines after them, as reply_call.js
+// around this function puts them; the document's function that settles its
+// calls by number; and a Uint8Array when the payload is bytes. Variadic: the
+// engine hands such a function its arguments as they are, where for typed
+// parameters it first makes each an object, which for null is an exception
+// made and dropped.
 void send(GPtrArray* arguments, gpointer data) {
   JSCContext* context = jsc_context_get_current();
   const auto argument = [arguments](guint i) { return static_cast<JSCValue*>(g_ptr_array_index(arguments, i)); };
@@ -50,7 +63,7 @@ void send(GPtrArray* arguments, gpointer data) {
   if (arguments->len < 2 || arguments->len > 3 || !jsc_value_is_string(argument(0)) ||
       !jsc_value_is_function(argument(1)))
     return refuse();
-  JSCValue* settle = argument(1);
+  JSCValue* settle_all = argument(1);
   JSCValue* bytes = arguments->len == 3 ? argument(2) : nullptr;
   if (bytes && (!jsc_value_is_typed_array(bytes) || jsc_value_typed_array_get_type(bytes) != JSC_TYPED_ARRAY_UINT8)) {
     jsc_context_throw_with_name(context, "TypeError", "a call's bytes are a Uint8Array or null");
@@ -63,12 +76,15 @@ void send(GPtrArray* arguments, gpointer data) {
   const GBytesPtr text(jsc_value_to_string_as_bytes(argument(0)));
   gsize size = 0;
   const auto* whole = static_cast<const char*>(g_bytes_get_data(text.get(), &size));
-  const auto* line_end = whole ? static_cast<const char*>(std::memchr(whole, '\n', size)) : nullptr;
-  if (!line_end) return refuse();  // no address: not a text of reply_call.js
-  const auto address_size = static_cast<gsize>(line_end - whole);
-  OutgoingCall outgoing{GCharPtr(g_strndup(whole, address_size)),
-                        GBytesPtr(g_bytes_new_from_bytes(text.get(), address_size + 1, size - address_size - 1)),
-                        std::nullopt, std::unique_ptr<PendingCall>(new PendingCall{target->frame, retain(settle)})};
+  std::string_view rest(whole ? whole : "", size);
+  std::uint64_t number = 0;
+  if (!take_number(rest, number)) return refuse();  // not a text of reply_call.js
+  const auto address_end = rest.find('\n');
+  if (address_end == std::string_view::npos) return refuse();
+  const auto record_at = static_cast<gsize>(rest.data() - whole) + address_end + 1;
+  OutgoingCall outgoing{GCharPtr(g_strndup(rest.data(), address_end)),
+                        GBytesPtr(g_bytes_new_from_bytes(text.get(), record_at, size - record_at)), std::nullopt,
+                        std::unique_ptr<PendingCall>(new PendingCall{target->frame, retain(settle_all), number})};
   if (bytes) {
     gsize length = 0;
     const auto* elements = static_cast<const char*>(jsc_value_typed_array_get_data(bytes, &length));
