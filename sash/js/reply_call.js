@@ -2,7 +2,8 @@
 // transport takes as call(record, bytes, settle). The host's web process
 // extension evaluates this in the top document of each application page
 // before any script of the page runs, and calls it with its own function
-// `send(text, settleAll[, bytes])` and the document's location.
+// `send(text, settleAll[, bytes])` (or `send(texts, settleAll, null, true)`
+// for calls sent together) and the document's location.
 //
 // Each call is numbered here and its settle function kept here until the
 // extension settles it, once, through settleAll: one call, or every answer
@@ -23,6 +24,7 @@
   var apply = Reflect.apply;
   var indexOf = String.prototype.indexOf;
   var slice = String.prototype.slice;
+  var queueMicrotask_ = queueMicrotask;
   var waiting = Object.create(null);
   var last = 0;
 
@@ -57,9 +59,34 @@
     }
   }
 
+  // Calls of text alone made one after another in a task go to the
+  // extension together, once the task's script is done (a microtask, so a
+  // lone call waits for nothing): entries of number, address and record,
+  // each after a NUL but the first (records of such calls hold none).
+  var queued = '';
+
+  function sendQueued() {
+    if (queued === '') return;
+    var text = queued;
+    queued = '';
+    send(text, settleAll, null, true);
+  }
+
   return function call(record, bytes, settle) {
     var number = ++last;
     waiting[number] = settle;
+    if (bytes === null && typeof record === 'string' && typeof settle === 'function' &&
+        record.length <= 65536 && apply(indexOf, record, ['\u0000']) === -1) {
+      if (queued === '') {
+        apply(queueMicrotask_, undefined, [sendQueued]);
+      } else {
+        queued += '\u0000';
+      }
+      queued += number + '\n' + place.href + '\n' + record;
+      return;
+    }
+    // What waits goes first, so calls keep their order.
+    sendQueued();
     var text = typeof record === 'string' ? number + '\n' + place.href + '\n' + record : record;
     try {
       // Anything but a record text and a function goes as it is, for the

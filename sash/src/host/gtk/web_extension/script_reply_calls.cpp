@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,21 +48,48 @@ bool take_number(std::string_view& text, std::uint64_t& number) {
   return true;
 }
 
-// send(text, settleAll[, bytes]): the call's number, the calling document's
-// address and the record text on the lines after them, as reply_call.js
-// around this function puts them; the document's function that settles its
-// calls by number; and a Uint8Array when the payload is bytes. Variadic: the
-// engine hands such a function its arguments as they are, where for typed
-// parameters it first makes each an object, which for null is an exception
-// made and dropped.
+// One call's entry of a text of reply_call.js: the call's number, the
+// calling document's address and the record text, on lines of their own.
+bool send_entry(WebKitWebPage* page, const Target& target, JSCValue* settle_all, GBytes* text, gsize begin,
+                gsize end, JSCValue* bytes) {
+  const auto* whole = static_cast<const char*>(g_bytes_get_data(text, nullptr));
+  std::string_view rest(whole + begin, end - begin);
+  std::uint64_t number = 0;
+  if (!take_number(rest, number)) return false;
+  const auto address_end = rest.find('\n');
+  if (address_end == std::string_view::npos) return false;
+  const auto record_at = static_cast<gsize>(rest.data() - whole) + address_end + 1;
+  OutgoingCall outgoing{GCharPtr(g_strndup(rest.data(), address_end)),
+                        GBytesPtr(g_bytes_new_from_bytes(text, record_at, end - record_at)), std::nullopt,
+                        std::unique_ptr<PendingCall>(new PendingCall{target.frame, retain(settle_all), number})};
+  if (bytes) {
+    gsize length = 0;
+    const auto* elements = static_cast<const char*>(jsc_value_typed_array_get_data(bytes, &length));
+    outgoing.bytes.emplace(elements ? elements : "", length);
+  }
+  send_call(page, std::move(outgoing));
+  return true;
+}
+
+// send(text, settleAll[, bytes]): one call's entry, as send_entry reads it;
+// the document's function that settles its calls by number; and a
+// Uint8Array when the payload is bytes. send(texts, settleAll, null, true):
+// the entries of calls of text alone, each after a NUL but the first.
+// Variadic: the engine hands such a function its arguments as they are,
+// where for typed parameters it first makes each an object, which for null
+// is an exception made and dropped.
 void send(GPtrArray* arguments, gpointer data) {
   JSCContext* context = jsc_context_get_current();
   const auto argument = [arguments](guint i) { return static_cast<JSCValue*>(g_ptr_array_index(arguments, i)); };
   const auto refuse = [context] {
     jsc_context_throw_with_name(context, "TypeError", "a call takes a record text, its bytes or null, and a function");
   };
-  if (arguments->len < 2 || arguments->len > 3 || !jsc_value_is_string(argument(0)) ||
+  if (arguments->len < 2 || arguments->len > 4 || !jsc_value_is_string(argument(0)) ||
       !jsc_value_is_function(argument(1)))
+    return refuse();
+  const bool together = arguments->len == 4;
+  if (together && (!jsc_value_is_null(argument(2)) || !jsc_value_is_boolean(argument(3)) ||
+                   !jsc_value_to_boolean(argument(3))))
     return refuse();
   JSCValue* settle_all = argument(1);
   JSCValue* bytes = arguments->len == 3 ? argument(2) : nullptr;
@@ -76,21 +104,17 @@ void send(GPtrArray* arguments, gpointer data) {
   const GBytesPtr text(jsc_value_to_string_as_bytes(argument(0)));
   gsize size = 0;
   const auto* whole = static_cast<const char*>(g_bytes_get_data(text.get(), &size));
-  std::string_view rest(whole ? whole : "", size);
-  std::uint64_t number = 0;
-  if (!take_number(rest, number)) return refuse();  // not a text of reply_call.js
-  const auto address_end = rest.find('\n');
-  if (address_end == std::string_view::npos) return refuse();
-  const auto record_at = static_cast<gsize>(rest.data() - whole) + address_end + 1;
-  OutgoingCall outgoing{GCharPtr(g_strndup(rest.data(), address_end)),
-                        GBytesPtr(g_bytes_new_from_bytes(text.get(), record_at, size - record_at)), std::nullopt,
-                        std::unique_ptr<PendingCall>(new PendingCall{target->frame, retain(settle_all), number})};
-  if (bytes) {
-    gsize length = 0;
-    const auto* elements = static_cast<const char*>(jsc_value_typed_array_get_data(bytes, &length));
-    outgoing.bytes.emplace(elements ? elements : "", length);
+  if (!whole) return refuse();
+  if (!together) {
+    if (!send_entry(page.get(), *target, settle_all, text.get(), 0, size, bytes)) refuse();
+    return;
   }
-  send_call(page.get(), std::move(outgoing));
+  for (gsize begin = 0; begin <= size;) {
+    const auto* nul = static_cast<const char*>(std::memchr(whole + begin, '\0', size - begin));
+    const gsize end = nul ? static_cast<gsize>(nul - whole) : size;
+    if (!send_entry(page.get(), *target, settle_all, text.get(), begin, end, nullptr)) return refuse();
+    begin = end + 1;
+  }
 }
 
 // The page's call function: reply_call.js made around `send`, given the
