@@ -8,12 +8,12 @@
 // Each call is numbered here and its settle function kept here until the
 // extension settles it, once, through settleAll: one call, or every answer
 // of a burst in one text (one entry into script for them all, and no value
-// made for each). Every argument that crosses to the extension
-// is a value it makes and lets go each time, which cost more in a burst of
-// calls than the calls themselves; so the call's number, the document's
-// address and the record go as one text, on lines of their own (neither a
-// number nor a serialised address holds a line break), and bytes only when
-// there are some.
+// made for each). Every argument that crosses to the extension is a value
+// it makes and lets go each time, which cost more in a burst of calls than
+// the calls themselves; so the call's number, the document's address and
+// the record go as one text, on lines of their own (neither a number nor a
+// serialised address holds a line break), bytes only when there are some,
+// and the calls of one task together.
 //
 // The address is read here, in the engine's own script: the location and its
 // href are fixed members of every window that no page script can replace,
