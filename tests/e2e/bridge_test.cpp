@@ -263,6 +263,44 @@ TEST_P(BridgeOn, LongArgumentsAndResultsComeBackWhole) {
   EXPECT_EQ((*calls)["last"], "Hello, \u00e9\u00ff\u0100\u4e16\U0001F600" + std::string(1, '\0') + greeting_tail);
 }
 
+// Calls made together are answered together: each still settles with its
+// own answer, whichever of them the native side refuses and whatever they
+// carry (texts short and long, bytes).
+TEST_P(BridgeOn, CallsInFlightTogetherEachSettleWithTheirOwnAnswer) {
+  Display display;
+  PageServer server;
+  hosted_page(server, "/vornaset", std::string("<!doctype html>") + PageServer::report_script() + R"(<script>
+    const settled = (promise) => promise.then(value => ({ok: true, value}), e => ({ok: false, value: String(e)}));
+    (async () => {
+      const calls = [];
+      for (let i = 0; i < 300; i++) {
+        const name = (i % 60 === 0 ? 'x'.repeat(70000) : '') + 'n' + i;  // now and then a long answer
+        if (i % 3 === 0) calls.push(settled(window.__SASH__.core.invoke('greet', {name})));
+        else if (i % 3 === 1) calls.push(settled(window.__SASH__.core.invoke('greet', {})));
+        else calls.push(settled(window.__SASH__.core.invoke('test_echo', new Uint8Array([i & 255, 7]))));
+      }
+      const out = await Promise.all(calls);
+      report('burst', out.map((c, i) => i % 3 === 2 && c.ok ? Array.from(new Uint8Array(c.value)) : c));
+    })();
+  </script>)");
+  TempDir profile;
+  auto shell = start_shell(&display, shell_options(server.url("/vornaset"), profile.path()));
+  auto burst = server.next_report("burst");
+  ASSERT_TRUE(burst) << shell->stderr_text();
+  ASSERT_EQ(burst->size(), 300u);
+  for (int i = 0; i < 300; i++) {
+    const json& got = (*burst)[i];
+    if (i % 3 == 0) {
+      const std::string name = (i % 60 == 0 ? std::string(70000, 'x') : "") + "n" + std::to_string(i);
+      EXPECT_EQ(got, ok("Hello, " + name + "! You've been greeted from C++!")) << i;
+    } else if (i % 3 == 1) {
+      EXPECT_EQ(got, (json{{"ok", false}, {"value", kMissing}})) << i;
+    } else {
+      EXPECT_EQ(got, json::array({i & 255, 7})) << i;  // after the fallback, as a JSON array
+    }
+  }
+}
+
 TEST_P(BridgeOn, BytesComeBackWholeInEverySize) {
   Display display;
   PageServer server;

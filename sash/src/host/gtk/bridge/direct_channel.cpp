@@ -56,7 +56,7 @@ void DirectChannel::receive(bridge::Frame frame) {
   auto call = bridge::read_call_frame(frame.view());
   if (!call) return socket_->close(call.error(), true);
   const std::shared_ptr<PendingReply> pending = hold(weak_from_this(), call->id);
-  const auto page = Url::parse(call->address);
+  const Url* page = page_at(call->address);
   if (!page) return;
   // The bytes are read where they arrived; dispatch copies them only for a
   // call that may go ahead.
@@ -65,6 +65,19 @@ void DirectChannel::receive(bridge::Frame frame) {
   dispatch_(call->record, bytes, *page, [pending](std::string text) {
     run_on_main_thread([pending, text = std::move(text)]() mutable { pending->answer(std::move(text)); });
   });
+}
+
+// A page's calls come from the few addresses its documents have had, one
+// after another: parsing the same address again for each call of a burst
+// cost a third of this side's time.
+const Url* DirectChannel::page_at(std::string_view address) {
+  if (!last_page_ || last_address_ != address) {
+    auto parsed = Url::parse(address);
+    if (!parsed) return nullptr;
+    last_address_.assign(address);
+    last_page_ = std::move(*parsed);
+  }
+  return &*last_page_;
 }
 
 void DirectChannel::answer(std::uint32_t id, std::string text) {

@@ -51,11 +51,15 @@ class DirectChannel : public std::enable_shared_from_this<DirectChannel> {
   DirectChannel(std::string name, Dispatch dispatch);
   void receive(bridge::Frame frame);
   void answer(std::uint32_t id, std::string text);
+  // The calling document's address parsed, or null when it does not parse.
+  const Url* page_at(std::string_view address);
 
   friend struct PendingReply;
   std::string name_;
   Dispatch dispatch_;
   std::unique_ptr<FramedSocket> socket_;
+  std::string last_address_;
+  std::optional<Url> last_page_;
 };
 
 }  // namespace sash::gtk

@@ -15,6 +15,11 @@ namespace {
 // Reads taken in one wake-up before others get the loop again.
 constexpr int kReadsPerWake = 64;
 constexpr std::size_t kPiecesPerWrite = 64;
+// What the frames of one wake-up sent goes out after every this many of
+// them, not only after the last: the other side starts on the first answers
+// of a burst while this one works on the rest (measured with bursts of 100:
+// after every 25 beat every 12 and only at the end).
+constexpr std::size_t kFramesPerWrite = 25;
 
 }  // namespace
 
@@ -68,6 +73,7 @@ gboolean FramedSocket::readable(gint, GIOCondition, gpointer data) {
 void FramedSocket::read_all() {
   const std::shared_ptr<bool> alive = alive_;
   holding_ = true;
+  std::size_t handled = 0;
   for (int i = 0; i < kReadsPerWake && is_open(); ++i) {
     const std::span<char> room = reader_.room();
     const ssize_t count = ::recv(fd_, room.data(), room.size(), MSG_DONTWAIT);
@@ -89,9 +95,14 @@ void FramedSocket::read_all() {
       if (!frame) break;
       handlers_.frame(std::move(*frame));
       if (!*alive) return;
+      if (++handled % kFramesPerWrite == 0) flush();
     }
     // A short read has emptied the socket.
     if (static_cast<std::size_t>(count) < room.size()) break;
+  }
+  if (handlers_.drained) {
+    handlers_.drained();
+    if (!*alive) return;
   }
   holding_ = false;
   flush();

@@ -4,8 +4,9 @@
 // process extension.
 //
 // While the frames of one read are handled, what they send is held and
-// written together after them: a burst of calls gets its answers in one
-// write, and the other side wakes once for them, not once per answer. A side
+// written together, a few dozen frames' worth at a time: a burst of calls
+// gets its answers in a few writes, and the other side wakes a few times for
+// them, not once per answer, and starts on the first while the rest are made. A side
 // that sends bursts of its own outside such reads (a page that makes many
 // calls in one go) can have writes after the first wait for the end of the
 // loop's current work, so the rest of the burst goes in one write too.
@@ -34,6 +35,9 @@ class FramedSocket {
     // Once, when the channel closes for whatever reason; `fault` says it was
     // not the other end simply going away.
     std::function<void(const std::string& why, bool fault)> closed;
+    // Optional: after the frames one wake-up read are handled, before what
+    // they sent is written, so a side can finish a burst's work together.
+    std::function<void()> drained;
   };
 
   // Takes `fd`, a connected stream socket, and watches it on the default main

@@ -45,7 +45,8 @@ class PageChannel {
       socket_ = std::make_unique<FramedSocket>(
           fd, bridge::kMaxChannelFrame,
           FramedSocket::Handlers{[this](bridge::Frame frame) { receive(std::move(frame)); },
-                                 [this](const std::string& why, bool fault) { closed(why, fault); }});
+                                 [this](const std::string& why, bool fault) { closed(why, fault); },
+                                 [this] { settle_answered(); }});
       socket_->write_after_current_work();
     }
     auto waiting = std::move(queued_);
@@ -74,19 +75,30 @@ class PageChannel {
     const auto found = pending_.find(answer->id);
     // Every call is answered once: an answer to none is the application's fault.
     if (found == pending_.end()) return socket_->close("an answer to no waiting call", true);
-    const std::unique_ptr<PendingCall> call = std::move(found->second);
+    std::unique_ptr<PendingCall> call = std::move(found->second);
     pending_.erase(found);
     // The answer is read where it was received, with no copy.
     const gsize at = static_cast<gsize>(answer->answer.data() - frame.bytes.get());
     const gsize size = frame.size;
     char* bytes = frame.bytes.release();
     const GBytesPtr whole(g_bytes_new_with_free_func(bytes, size, std::free, bytes));
-    const GBytesPtr text(g_bytes_new_from_bytes(whole.get(), at, size - at));
-    settle(*call, text.get());
+    // Settled with the rest of what this wake-up read (settle_answered).
+    answered_.push_back({std::move(call), GBytesPtr(g_bytes_new_from_bytes(whole.get(), at, size - at))});
+  }
+
+  void settle_answered() {
+    if (answered_.empty()) return;
+    // Settling runs the page's script, which may send calls (and answers may
+    // arrive) while these are settled.
+    std::vector<AnsweredCall> now = std::move(answered_);
+    answered_.clear();
+    settle_all(now);
   }
 
   void closed(const std::string& why, bool fault) {
     state_ = State::none;
+    // What was answered before the channel closed is settled as answered.
+    settle_answered();
     if (fault)
       stderr_line("[sash] the direct channel of this page closed (" + why + "); its calls go as messages from now on");
     // Calls it carried may have run already: sending them again could run
@@ -101,6 +113,7 @@ class PageChannel {
   std::unique_ptr<FramedSocket> socket_;
   std::vector<OutgoingCall> queued_;
   std::map<std::uint32_t, std::unique_ptr<PendingCall>> pending_;
+  std::vector<AnsweredCall> answered_;
   std::uint32_t next_id_ = 0;
 };
 
