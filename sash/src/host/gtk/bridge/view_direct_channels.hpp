@@ -7,7 +7,9 @@
 // a channel: it has no address, and its far end is handed over only in the
 // reply to a request that the engine delivered on this view. A channel is
 // therefore this view's page's, whatever its frames say; the calling
-// document's address in them is read by the extension, as for messages.
+// document's address in them is read in the web process, from the document's
+// own location, by the call function the extension makes before any script
+// of the page runs (sash/js/reply_call.js).
 #pragma once
 
 #include <webkit2/webkit2.h>
