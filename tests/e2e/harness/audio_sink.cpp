@@ -1,6 +1,5 @@
 #include "harness/audio_sink.hpp"
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -10,21 +9,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include "harness/shell_command.hpp"
+
 namespace e2e {
 namespace {
 
 constexpr const char* kSink = "test_sink";
-
-std::string run(const std::string& line) {
-  std::string out;
-  if (FILE* pipe = popen(line.c_str(), "r")) {
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    pclose(pipe);
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -56,7 +46,7 @@ AudioSink::~AudioSink() { daemon_.reset(); }
 std::map<std::string, std::string> AudioSink::env() const { return {{"PULSE_SERVER", server_}}; }
 
 std::string AudioSink::pactl(const std::string& arguments) const {
-  return run("LC_ALL=C timeout 20 pactl --server='" + server_ + "' " + arguments + " 2>/dev/null");
+  return shell_output("LC_ALL=C timeout 20 pactl --server='" + server_ + "' " + arguments + " 2>/dev/null");
 }
 
 std::vector<AudioSink::Stream> AudioSink::streams() const {
@@ -79,7 +69,7 @@ std::vector<AudioSink::Stream> AudioSink::streams() const {
 
 int AudioSink::peak() const {
   // 0.1 s of mono 16-bit samples at 8 kHz.
-  const std::string samples = run("timeout 20 parec --server='" + server_ + "' --device=" + std::string(kSink) +
+  const std::string samples = shell_output("timeout 20 parec --server='" + server_ + "' --device=" + std::string(kSink) +
                                   ".monitor --raw --format=s16le --channels=1 --rate=8000 --latency-msec=20 "
                                   "2>/dev/null | head -c 1600");
   int loudest = 0;

@@ -2,13 +2,14 @@
 
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <regex>
 #include <stdexcept>
 #include <thread>
+
+#include "harness/shell_command.hpp"
 
 namespace e2e {
 
@@ -50,15 +51,7 @@ Display::~Display() {
 }
 
 std::string Display::tool(const std::string& command) const {
-  const std::string line = "DISPLAY=" + name_ + " " + command + " 2>/dev/null";
-  std::string out;
-  if (FILE* pipe = popen(line.c_str(), "r")) {
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    pclose(pipe);
-  }
-  return out;
+  return shell_output("DISPLAY=" + name_ + " " + command + " 2>/dev/null");
 }
 
 std::optional<WindowGeometry> find_window(const Display& display, const std::string& title) {

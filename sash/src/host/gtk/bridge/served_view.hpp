@@ -16,12 +16,11 @@
 namespace sash::gtk {
 
 struct ServedView : std::enable_shared_from_this<ServedView> {
-  ServedView(WebKitWebView* view, CallSource source, std::string label, WebViewServices& services)
-      : view(view), source(std::move(source)), label(std::move(label)), services(services) {}
+  ServedView(WebKitWebView* view, CallSource source, WebViewServices& services)
+      : view(view), source(std::move(source)), services(services) {}
 
   WebKitWebView* view;  // null once the page closed it
-  CallSource source;
-  std::string label;  // the window's, as messages on standard error name it
+  CallSource source;  // its window label names the window on standard error
   WebViewServices& services;
 };
 

@@ -31,7 +31,7 @@ ViewDirectChannels::~ViewDirectChannels() = default;
 void ViewDirectChannels::open(WebKitUserMessage* request) {
   std::erase_if(channels_, [](const std::shared_ptr<DirectChannel>& channel) { return !channel->is_open(); });
   const auto refuse = [&](const std::string& why) {
-    stderr_line("[sash] a page of window '" + served_.label + "' sends its calls as messages: " + why);
+    stderr_line("[sash] a page of window '" + served_.source.window_label + "' sends its calls as messages: " + why);
     webkit_user_message_send_reply(request, webkit_user_message_new(script_replies::kOpenChannelMessage, nullptr));
   };
   if (channels_.size() >= kMaxOpenChannels) return refuse("its view holds too many direct channels");
@@ -48,7 +48,7 @@ void ViewDirectChannels::open(WebKitUserMessage* request) {
   }
   const ServedView& served = served_;
   channels_.push_back(DirectChannel::start(
-      ends[0], "a page of window '" + served_.label + "'",
+      ends[0], "a page of window '" + served_.source.window_label + "'",
       [&served](std::string_view record, std::optional<std::span<const std::uint8_t>> bytes, const Url& page,
                 std::function<void(std::string)> answer) {
         served.services.receive_reply_call(served.source, record, bytes, page, std::move(answer));

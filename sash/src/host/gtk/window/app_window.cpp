@@ -182,7 +182,7 @@ Result<void> AppWindow::build_view(WebEngine& engine) {
   gtk_container_add(GTK_CONTAINER(overlay_), GTK_WIDGET(view_));
   gtk_box_pack_end(GTK_BOX(layout_), GTK_WIDGET(overlay_), TRUE, TRUE, 0);
   mark_view_caller(view_, {source(), window_origin_});
-  served_ = std::make_shared<ServedView>(view_, source(), entry_.label, services_);
+  served_ = std::make_shared<ServedView>(view_, source(), services_);
   return {};
 }
 
